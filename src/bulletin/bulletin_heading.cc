@@ -1,0 +1,41 @@
+#include "bulletin/bulletin_heading.h"
+
+#include <string>
+
+namespace dayscan {
+
+namespace {
+
+constexpr char kColumnHeading[] =
+    "#   Caller            From                  Call  Baud  Time Msgs Ups Dns Flags";
+constexpr char kNoCalls[] = "No Calls Have Been Received. You Are The First Caller!";
+
+}  // namespace
+
+std::string RuleLine(const RunState& run) {
+  return run.colour_codes[2] + std::string(79, '\xC4');
+}
+
+void WriteBulletinHeading(RunState& run) {
+  Files& files = run.files;
+  OpenForWriting(files, kBulletinChannel, run.BulletinPath);
+  if (ProbeFile(files, kHeaderFile) > 0) {
+    OpenForReading(files, 1, kHeaderFile);
+    do {
+      Write(files, kBulletinChannel, ReadLine(files, 1), true);
+    } while (!AtEndOfFile(files, 1));
+    CloseChannel(files, 1);
+  }
+  Write(files, kBulletinChannel, "", true);
+  Write(files, kBulletinChannel, run.colour_codes[1] + kColumnHeading, true);
+  Write(files, kBulletinChannel, RuleLine(run), true);
+}
+
+void WriteCallerLine(RunState&) {}
+
+void WriteNoCallsLine(RunState& run) {
+  if (run.totals.Calls == 0)
+    Write(run.files, kBulletinChannel, run.colour_codes[18] + std::string(11, ' ') + kNoCalls, true);
+}
+
+}  // namespace dayscan

@@ -1,0 +1,7 @@
+#include "bulletin/rip_bulletin.h"
+
+namespace dayscan {
+
+void BuildRipBulletin(RunState&) {}
+
+}  // namespace dayscan

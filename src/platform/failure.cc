@@ -1,0 +1,27 @@
+#include "platform/failure.h"
+
+namespace dayscan {
+
+void RaiseFailure(int code, std::string what) {
+  throw Failure{code, std::move(what)};
+}
+
+const char* DescribeFailure(int code) {
+  switch (code) {
+    case kIllegalFunctionCall: return "illegal function call";
+    case kOverflow: return "overflow";
+    case kOutOfMemory: return "out of memory";
+    case kTypeMismatch: return "type mismatch";
+    case kFileNotFound: return "file not found";
+    case kFileAlreadyOpen: return "file already open";
+    case kDeviceIoError: return "device I/O error";
+    case kDiskFull: return "disk full";
+    case kInputPastEnd: return "input past end of file";
+    case kBadFileName: return "bad file name";
+    case kAccessRefused: return "path/file access error";
+    case kPathNotFound: return "path not found";
+  }
+  return "unexpected failure";
+}
+
+}  // namespace dayscan

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace dayscan {
+
+/// Failure codes. Error recovery tells 75 and 76 apart; every other code is
+/// handled alike, and the numbers only name the failure in a report.
+enum FailureCode : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kTypeMismatch = 13,
+  kFileNotFound = 53,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEnd = 62,
+  kBadFileName = 64,
+  kAccessRefused = 75,
+  kPathNotFound = 76,
+};
+
+/// A failed operation, thrown by the platform layer and the steps above it.
+struct Failure {
+  int code;
+  std::string what;
+};
+
+[[noreturn]] void RaiseFailure(int code, std::string what);
+
+/// A short English name of the code, for the one-line report.
+const char* DescribeFailure(int code);
+
+}  // namespace dayscan

@@ -1,0 +1,256 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace dayscan {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kWriteChunk = 1 << 16;
+constexpr char kEndOfFileByte = 26;
+
+}  // namespace
+
+struct Channel {
+  FileHandle handle = kNoHandle;
+  std::string name;
+  // Read side: the unread data is buffer[begin, end). `drained` is set once
+  // the system has no more to give or a byte 26 has been met.
+  std::vector<char> buffer;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool drained = false;
+  // Write side: bytes not yet handed to the system.
+  std::string pending;
+};
+
+namespace {
+
+// Runs a file operation; while the system refuses the access, lets the
+// refusal hook decide whether it is attempted again.
+template <typename Operation>
+auto Attempt(Files& files, Operation operation) {
+  for (int attempts = 1;; ++attempts) {
+    try {
+      return operation();
+    } catch (const Failure& failure) {
+      if (failure.code != kAccessRefused || !files.on_refused)
+        throw;
+      files.on_refused(failure, attempts);
+    }
+  }
+}
+
+Channel& OpenChannel(Files& files, int channel) {
+  if (channel < 1 || channel >= static_cast<int>(files.channels.size()))
+    RaiseFailure(kBadFileName, "channel " + std::to_string(channel));
+  std::unique_ptr<Channel>& slot = files.channels[channel];
+  if (!slot)
+    RaiseFailure(kBadFileName, "channel " + std::to_string(channel) + " is not open");
+  return *slot;
+}
+
+void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
+  if (channel < 1 || channel >= static_cast<int>(files.channels.size()))
+    RaiseFailure(kBadFileName, "channel " + std::to_string(channel));
+  if (files.channels[channel])
+    RaiseFailure(kFileAlreadyOpen, name);
+  FileHandle handle = Attempt(files, [&] { return SysOpen(name, mode); });
+  auto opened = std::make_unique<Channel>();
+  opened->handle = handle;
+  opened->name = name;
+  files.channels[channel] = std::move(opened);
+}
+
+void Flush(Channel& ch) {
+  if (ch.pending.empty())
+    return;
+  std::string data;
+  data.swap(ch.pending);  // what the system refuses is lost, not retried
+  SysWrite(ch.handle, data.data(), data.size());
+}
+
+// Reads more data behind the unread part; false when nothing more came.
+bool Fill(Channel& ch) {
+  if (ch.drained)
+    return false;
+  if (ch.begin > 0) {
+    std::memmove(ch.buffer.data(), ch.buffer.data() + ch.begin, ch.end - ch.begin);
+    ch.end -= ch.begin;
+    ch.begin = 0;
+  }
+  if (ch.buffer.size() - ch.end < kReadChunk / 2)
+    ch.buffer.resize(std::max(kReadChunk, ch.buffer.size() * 2));
+  std::size_t got = SysRead(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end);
+  if (got == 0) {
+    ch.drained = true;
+    return false;
+  }
+  const char* fresh = ch.buffer.data() + ch.end;
+  if (const void* stop = std::memchr(fresh, kEndOfFileByte, got)) {
+    got = static_cast<const char*>(stop) - fresh;
+    ch.drained = true;
+  }
+  ch.end += got;
+  return got > 0;
+}
+
+}  // namespace
+
+Files::Files() = default;
+
+Files::~Files() {
+  for (std::unique_ptr<Channel>& ch : channels) {
+    if (!ch)
+      continue;
+    try {
+      Flush(*ch);
+    } catch (const Failure&) {
+      // The run is already ending; what could be written has been.
+    }
+    SysCloseQuietly(ch->handle);
+    ch.reset();
+  }
+}
+
+void OpenForReading(Files& files, int channel, const std::string& name) {
+  Open(files, channel, name, OpenMode::kRead);
+}
+
+void OpenForWriting(Files& files, int channel, const std::string& name) {
+  Open(files, channel, name, OpenMode::kWrite);
+}
+
+void OpenForBinary(Files& files, int channel, const std::string& name) {
+  Open(files, channel, name, OpenMode::kBinary);
+}
+
+std::int64_t FileLength(Files& files, int channel) {
+  Channel& ch = OpenChannel(files, channel);
+  return SysLength(ch.handle) + static_cast<std::int64_t>(ch.pending.size());
+}
+
+bool AtEndOfFile(Files& files, int channel) {
+  Channel& ch = OpenChannel(files, channel);
+  while (ch.begin == ch.end) {
+    if (!Fill(ch))
+      return ch.begin == ch.end;
+  }
+  return false;
+}
+
+std::string_view ReadLine(Files& files, int channel) {
+  if (AtEndOfFile(files, channel))
+    RaiseFailure(kInputPastEnd, OpenChannel(files, channel).name);
+  Channel& ch = OpenChannel(files, channel);
+  std::size_t searched = ch.begin;
+  for (;;) {
+    const char* from = ch.buffer.data() + searched;
+    if (const void* found = std::memchr(from, '\n', ch.end - searched)) {
+      std::size_t newline = static_cast<const char*>(found) - ch.buffer.data();
+      std::size_t line_end = newline;
+      if (line_end > ch.begin && ch.buffer[line_end - 1] == '\r')
+        --line_end;
+      std::string_view line(ch.buffer.data() + ch.begin, line_end - ch.begin);
+      ch.begin = newline + 1;
+      return line;
+    }
+    std::size_t unread = ch.end - ch.begin;
+    if (!Fill(ch)) {
+      // A last line without a line end is read whole.
+      std::string_view line(ch.buffer.data() + ch.begin, ch.end - ch.begin);
+      ch.begin = ch.end;
+      return line;
+    }
+    searched = ch.begin + unread;
+  }
+}
+
+bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) {
+  Channel& ch = OpenChannel(files, channel);
+  const std::size_t keep = needle.size() - 1;
+  for (;;) {
+    const char* data = ch.buffer.data();
+    const void* hit = ch.end - ch.begin >= needle.size()
+        ? memmem(data + ch.begin, ch.end - ch.begin, needle.data(), needle.size())
+        : nullptr;
+    if (hit) {
+      // Found: read over the rest of that line.
+      ch.begin = static_cast<const char*>(hit) - data + needle.size();
+      for (;;) {
+        const char* from = ch.buffer.data() + ch.begin;
+        if (const void* newline = std::memchr(from, '\n', ch.end - ch.begin)) {
+          ch.begin = static_cast<const char*>(newline) - ch.buffer.data() + 1;
+          return true;
+        }
+        ch.begin = ch.end;
+        if (!Fill(ch))
+          return true;
+      }
+    }
+    // Keep only a tail that could be the start of a match.
+    if (ch.end - ch.begin > keep)
+      ch.begin = ch.end - keep;
+    if (!Fill(ch)) {
+      ch.begin = ch.end;
+      return false;
+    }
+  }
+}
+
+void Write(Files& files, int channel, std::string_view text, bool line_end) {
+  Channel& ch = OpenChannel(files, channel);
+  ch.pending.append(text);
+  if (line_end)
+    ch.pending.append("\r\n");
+  if (ch.pending.size() >= kWriteChunk)
+    Flush(ch);
+}
+
+void CloseChannel(Files& files, int channel) {
+  Channel& ch = OpenChannel(files, channel);
+  std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
+  try {
+    Flush(ch);
+  } catch (const Failure&) {
+    SysCloseQuietly(ch.handle);
+    throw;
+  }
+  SysClose(ch.handle);
+}
+
+void CloseAll(Files& files) {
+  std::exception_ptr first;
+  for (std::size_t n = 0; n < files.channels.size(); ++n) {
+    if (!files.channels[n])
+      continue;
+    try {
+      CloseChannel(files, static_cast<int>(n));
+    } catch (const Failure&) {
+      if (!first)
+        first = std::current_exception();
+    }
+  }
+  if (first)
+    std::rethrow_exception(first);
+}
+
+void DeleteFile(Files& files, const std::string& name) {
+  Attempt(files, [&] { SysDelete(name); });
+}
+
+std::int64_t ProbeFile(Files& files, const std::string& name) {
+  if (!SysExists(name))
+    return 0;
+  OpenForBinary(files, 1, name);
+  std::int64_t length = FileLength(files, 1);
+  CloseChannel(files, 1);
+  if (length <= 0)
+    DeleteFile(files, name);
+  return length;
+}
+
+}  // namespace dayscan

@@ -1,0 +1,59 @@
+#pragma once
+
+// Files on numbered channels (1, 2, 3, 5), read as DOS text through a large
+// buffer: a line costs neither a system call nor an allocation.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/failure.h"
+#include "platform/sys_file.h"
+
+namespace dayscan {
+
+struct Channel;
+
+struct Files {
+  Files();
+  ~Files();  // flushes and closes what is still open, quietly
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  std::array<std::unique_ptr<Channel>, 6> channels;
+  /// Called when the system refuses an access (code 75), with the number of
+  /// attempts made so far. Returning makes the operation be attempted again;
+  /// throwing abandons it. Unset: the failure is raised.
+  std::function<void(const Failure&, int attempts)> on_refused;
+};
+
+void OpenForReading(Files& files, int channel, const std::string& name);
+void OpenForWriting(Files& files, int channel, const std::string& name);
+void OpenForBinary(Files& files, int channel, const std::string& name);
+
+std::int64_t FileLength(Files& files, int channel);
+/// True when no further line can be read: the data is used up, or the next
+/// byte is 26.
+bool AtEndOfFile(Files& files, int channel);
+/// The next line without its line end. The view lives until the channel's
+/// next operation. Reading at the end of the file raises kInputPastEnd.
+std::string_view ReadLine(Files& files, int channel);
+/// Reads over whole lines up to and including the first one that holds
+/// `needle` (which holds no line end); false when the file ends first.
+bool SkipPastLineContaining(Files& files, int channel, std::string_view needle);
+
+void Write(Files& files, int channel, std::string_view text, bool line_end);
+
+void CloseChannel(Files& files, int channel);
+/// Closes every open channel; nothing open is nothing to do.
+void CloseAll(Files& files);
+void DeleteFile(Files& files, const std::string& name);
+
+/// The existence test: the length of the named file, 0 when it is missing.
+/// An existing empty file is deleted; a missing one is not created.
+std::int64_t ProbeFile(Files& files, const std::string& name);
+
+}  // namespace dayscan

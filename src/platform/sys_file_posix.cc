@@ -1,0 +1,154 @@
+#include "platform/sys_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/failure.h"
+#include "platform/native_path.h"
+
+namespace dayscan {
+
+namespace {
+
+bool ParentExists(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return true;
+  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info;
+  return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The one place where a system error becomes a failure code.
+[[noreturn]] void RaiseSystemError(int error, const std::string& path) {
+  std::string what = path + ": " + std::strerror(error);
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+      RaiseFailure(kAccessRefused, what);
+    case ENOENT:
+      RaiseFailure(ParentExists(path) ? kFileNotFound : kPathNotFound, what);
+    case ENOTDIR:
+      RaiseFailure(kPathNotFound, what);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      RaiseFailure(kDiskFull, what);
+    case ENAMETOOLONG:
+    case ELOOP:
+      RaiseFailure(kBadFileName, what);
+    case ENOMEM:
+      RaiseFailure(kOutOfMemory, what);
+    default:
+      RaiseFailure(kDeviceIoError, what);
+  }
+}
+
+bool IsRefusal(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+}
+
+int OpenRetryingSignals(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+FileHandle SysOpen(const std::string& name, OpenMode mode) {
+  std::string path = NativePath(name);
+  int fd = -1;
+  switch (mode) {
+    case OpenMode::kRead:
+      fd = OpenRetryingSignals(path, O_RDONLY);
+      break;
+    case OpenMode::kWrite:
+      fd = OpenRetryingSignals(path, O_WRONLY | O_CREAT | O_TRUNC);
+      break;
+    case OpenMode::kBinary:
+      fd = OpenRetryingSignals(path, O_RDWR | O_CREAT);
+      if (fd < 0 && IsRefusal(errno))
+        fd = OpenRetryingSignals(path, O_WRONLY | O_CREAT);
+      if (fd < 0 && IsRefusal(errno))
+        fd = OpenRetryingSignals(path, O_RDONLY);
+      break;
+  }
+  if (fd < 0)
+    RaiseSystemError(errno, path);
+  // Opening a directory for reading succeeds on this system; the program
+  // treats it as a refused access, as the system it was made for does.
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    RaiseSystemError(EISDIR, path);
+  }
+  return fd;
+}
+
+std::size_t SysRead(FileHandle handle, char* data, std::size_t size) {
+  for (;;) {
+    ssize_t got = read(static_cast<int>(handle), data, size);
+    if (got >= 0)
+      return static_cast<std::size_t>(got);
+    if (errno != EINTR)
+      RaiseSystemError(errno, "read");
+  }
+}
+
+void SysWrite(FileHandle handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t put = write(static_cast<int>(handle), data, size);
+    if (put < 0) {
+      if (errno == EINTR)
+        continue;
+      RaiseSystemError(errno, "write");
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+std::int64_t SysLength(FileHandle handle) {
+  struct stat info;
+  if (fstat(static_cast<int>(handle), &info) != 0)
+    RaiseSystemError(errno, "length");
+  return info.st_size;
+}
+
+void SysClose(FileHandle handle) {
+  if (close(static_cast<int>(handle)) != 0 && errno != EINTR)
+    RaiseSystemError(errno, "close");
+}
+
+void SysCloseQuietly(FileHandle handle) {
+  close(static_cast<int>(handle));
+}
+
+void SysDelete(const std::string& name) {
+  std::string path = NativePath(name);
+  if (unlink(path.c_str()) != 0)
+    RaiseSystemError(errno, path);
+}
+
+bool SysExists(const std::string& name) {
+  std::string path = NativePath(name);
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0)
+    return true;
+  if (errno == ENOENT && ParentExists(path))
+    return false;
+  RaiseSystemError(errno, path);
+}
+
+}  // namespace dayscan

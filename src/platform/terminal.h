@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/console.h"
+
+namespace dayscan {
+
+/// Connects the console to the process's standard streams: on a terminal
+/// the grid is drawn with escape sequences, keys end the pause, and the
+/// terminal's modes are restored on every end, signals included. When
+/// standard output is not a terminal nothing is drawn during the run.
+void AttachTerminal(Console& console);
+
+/// Draws what is left, puts the cursor where the program left it and
+/// restores the terminal; when output is not a terminal, prints the final
+/// grid as plain text instead.
+void DetachTerminal(Console& console);
+
+}  // namespace dayscan

@@ -1,0 +1,177 @@
+#include "platform/terminal.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/terminal_render.h"
+
+namespace dayscan {
+
+namespace {
+
+// Autowrap back on, attributes reset, cursor shown.
+constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h";
+
+// The terminal's state lives for the process: the signal handlers must reach
+// it, and there is one terminal.
+struct TerminalState {
+  bool output_is_terminal = false;
+  bool input_is_terminal = false;
+  bool modes_saved = false;
+  bool input_ended = false;
+  termios saved_modes{};
+  ShownScreen shown;
+  std::string out;
+  std::chrono::steady_clock::time_point last_update;
+};
+
+TerminalState g_terminal;
+volatile sig_atomic_t g_screen_taken = 0;
+
+void WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t put = write(STDOUT_FILENO, data, size);
+    if (put < 0) {
+      if (errno == EINTR)
+        continue;
+      return;  // a terminal that is gone cannot be drawn on
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+void FlushOutput() {
+  WriteAll(g_terminal.out.data(), g_terminal.out.size());
+  g_terminal.out.clear();
+}
+
+void RestoreModes() {
+  if (g_terminal.modes_saved)
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.saved_modes);
+}
+
+// Only async-signal-safe calls: restore, then end as the signal would.
+void OnSignal(int signal_number) {
+  if (g_terminal.output_is_terminal) {
+    if (g_screen_taken)
+      write(STDOUT_FILENO, "\x1b[12;1H", 7);
+    write(STDOUT_FILENO, kRestoreSequence, sizeof(kRestoreSequence) - 1);
+  }
+  if (g_terminal.modes_saved)
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.saved_modes);
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    sigaction(signal_number, &action, nullptr);
+}
+
+void UpdateTerminal(Console& console, bool now) {
+  if (!g_terminal.output_is_terminal)
+    return;
+  auto time = std::chrono::steady_clock::now();
+  if (!now && time - g_terminal.last_update < std::chrono::milliseconds(40))
+    return;
+  g_terminal.last_update = time;
+  if (console.cleared && !g_screen_taken) {
+    g_terminal.out += "\x1b[?7l";  // the program places every row itself
+    g_screen_taken = 1;
+  }
+  RenderChanges(console, g_terminal.shown, g_terminal.out);
+  if (console.cleared)
+    RenderCursor(console, g_terminal.out);
+  FlushOutput();
+}
+
+void Bell() {
+  if (g_terminal.output_is_terminal)
+    WriteAll("\a", 1);
+}
+
+long MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<long>(left.count()) : 0;
+}
+
+void SleepUntil(std::chrono::steady_clock::time_point deadline) {
+  while (long left = MillisecondsLeft(deadline)) {
+    timespec span{left / 1000, (left % 1000) * 1000000L};
+    nanosleep(&span, nullptr);
+  }
+}
+
+// Waits the seconds out, or until a key is pressed (consumed) or piped input
+// is waiting (consumed too). At the end of input the whole time is waited.
+void PauseForKey(int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!g_terminal.input_ended) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&input, 1, static_cast<int>(MillisecondsLeft(deadline)));
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready == 0)
+      return;
+    if (ready < 0 || (input.revents & POLLNVAL)) {
+      g_terminal.input_ended = true;
+      break;
+    }
+    char keys[64];
+    ssize_t got = read(STDIN_FILENO, keys, sizeof keys);
+    if (got > 0)
+      return;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN))
+      continue;
+    g_terminal.input_ended = true;
+  }
+  SleepUntil(deadline);
+}
+
+}  // namespace
+
+void AttachTerminal(Console& console) {
+  g_terminal.output_is_terminal = isatty(STDOUT_FILENO) == 1;
+  g_terminal.input_is_terminal = isatty(STDIN_FILENO) == 1;
+  if (g_terminal.input_is_terminal && tcgetattr(STDIN_FILENO, &g_terminal.saved_modes) == 0) {
+    g_terminal.modes_saved = true;
+    termios raw = g_terminal.saved_modes;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  InstallSignalHandlers();
+  console.ops.update = UpdateTerminal;
+  console.ops.bell = Bell;
+  console.ops.pause = PauseForKey;
+}
+
+void DetachTerminal(Console& console) {
+  if (g_terminal.output_is_terminal) {
+    UpdateTerminal(console, true);
+    if (g_screen_taken)
+      RenderCursor(console, g_terminal.out);
+    g_terminal.out += kRestoreSequence;
+    FlushOutput();
+  } else {
+    std::string text = PlainScreenText(console);
+    WriteAll(text.data(), text.size());
+  }
+  RestoreModes();
+  console.ops = ConsoleOps{};
+}
+
+}  // namespace dayscan

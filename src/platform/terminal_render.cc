@@ -1,0 +1,95 @@
+#include "platform/terminal_render.h"
+
+#include "platform/cp437.h"
+
+namespace dayscan {
+
+namespace {
+
+int AnsiColour(int dos) {
+  return ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2);
+}
+
+void AppendMove(std::string& out, int row, int column) {
+  out += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+}  // namespace
+
+std::string ColourSequence(int fore, int back) {
+  int fore_code = (fore < 8 ? 30 : 90) + AnsiColour(fore & 7);
+  int back_code = 40 + AnsiColour(back & 7);
+  // Attributes are reset first, so nothing of the terminal's (bold above
+  // all) mixes into the sixteen colours.
+  return "\x1b[0;" + std::to_string(fore_code) + ';' + std::to_string(back_code) + 'm';
+}
+
+void RenderChanges(Console& console, ShownScreen& shown, std::string& out) {
+  if (!console.cleared) {
+    for (char c : console.unplaced) {
+      if (c == '\r' || c == '\n')
+        out += c;
+      else
+        AppendGlyph(out, static_cast<std::uint8_t>(c));
+    }
+    console.unplaced.clear();
+    return;
+  }
+  if (!shown.painted) {
+    out += ColourSequence(console.at(1, 1).fore, console.at(1, 1).back);
+    out += "\x1b[H\x1b[2J";
+    shown.fore = console.at(1, 1).fore;
+    shown.back = console.at(1, 1).back;
+  }
+  for (int r = 0; r < kRows; ++r) {
+    int c = 0;
+    while (c < kColumns) {
+      if (shown.painted && shown.cells[r][c] == console.cells[r][c]) {
+        ++c;
+        continue;
+      }
+      AppendMove(out, r + 1, c + 1);
+      // Write the changed run; equal cells in between are rewritten when
+      // that is shorter than a new cursor move.
+      while (c < kColumns) {
+        const Cell& cell = console.cells[r][c];
+        if (shown.painted && shown.cells[r][c] == cell) {
+          int gap = c;
+          while (gap < kColumns && gap - c < 8 && shown.cells[r][gap] == console.cells[r][gap])
+            ++gap;
+          if (gap == kColumns || gap - c >= 8)
+            break;
+        }
+        if (cell.fore != shown.fore || cell.back != shown.back) {
+          out += ColourSequence(cell.fore, cell.back);
+          shown.fore = cell.fore;
+          shown.back = cell.back;
+        }
+        AppendGlyph(out, cell.ch);
+        shown.cells[r][c] = cell;
+        ++c;
+      }
+    }
+  }
+  shown.painted = true;
+}
+
+void RenderCursor(const Console& console, std::string& out) {
+  AppendMove(out, console.row, std::min(console.column, kColumns));
+}
+
+std::string PlainScreenText(const Console& console) {
+  int last = kRows;
+  while (last > 0 && RowText(console, last).find_first_not_of(' ') == std::string::npos)
+    --last;
+  std::string out;
+  for (int r = 1; r <= last; ++r) {
+    std::string row = RowText(console, r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    out += Cp437ToUtf8(row);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace dayscan

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/failure.h"
+#include "run/run_state.h"
+
+namespace dayscan {
+
+/// How many times an access the system refuses is attempted in all.
+inline constexpr int kRefusedAttempts = 3;
+
+/// Decides what follows a failure: the end of the run with the output-path
+/// screen (code 76) or the failure screen, or the finishing step.
+[[noreturn]] void ErrorRecovery(RunState& run, const Failure& failure);
+
+/// The hook for a refused access (code 75): shows the output-path screen and
+/// returns to have the operation attempted again, until the bound is reached
+/// and the run ends as for code 76.
+void RetryRefusedAccess(RunState& run, const Failure& failure, int attempts);
+
+void ShowOutputPathScreen(RunState& run);
+[[noreturn]] void FailureScreen(RunState& run);
+
+}  // namespace dayscan

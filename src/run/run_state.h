@@ -1,0 +1,105 @@
+#pragma once
+
+// The run values: every one lives for the whole run and belongs to run
+// control, which passes them by reference to each step.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/date.h"
+#include "platform/files.h"
+
+namespace dayscan {
+
+inline constexpr char kVersion[] = "2.00";
+inline constexpr char kNotice[] = "Today's Callers Bulletin for WILDCAT! BBS";
+
+inline constexpr char kStatusOpening[] = "Opening WILDCAT Logs ";
+inline constexpr char kStatusReading[] = "Reading WILDCAT Logs ";
+inline constexpr char kStatusWriting[] = "Writing Output Files ";
+inline constexpr char kStatusDone[] = "That's All Folks!!!! ";
+
+/// The 18 lines of the colour-code file, numbered from 1.
+struct ColourCodeTable {
+  std::array<std::string, 18> entries;
+  const std::string& operator[](int number) const { return entries[number - 1]; }
+};
+
+/// The six lines of the settings file, verbatim.
+struct Settings {
+  std::string Unused1;
+  std::string Unused2;
+  std::string LogPath;
+  std::string NodeCount;
+  std::string IncludeLocal;
+  std::string ShowTotals;
+};
+
+/// One caller record of today.
+struct CallerEntry {
+  std::string CallTime;
+  std::string CallerName;
+  std::string City;
+  std::int16_t CityCodeWidth = 0;
+  std::string ConnectSpeed;
+  float MinutesOn = 0;
+  float MessagesLeft = 0;
+  float Uploads = 0;
+  float Downloads = 0;
+  std::string OneLinerMark;
+  std::string CarrierLetter;
+  std::string DoorLetter;
+  std::string ForcedLetter;
+  std::string NewUserLetter;
+  std::string FlagLetters;
+};
+
+/// The day's counters, in the order they are set to 0.
+struct DayTotals {
+  float NewUsers = 0;
+  float MinutesUsed = 0;
+  float Calls = 0;
+  float MessagesPosted = 0;
+  float UploadCount = 0;
+  float DownloadCount = 0;
+  float Calls1200 = 0;
+  float Calls2400 = 0;
+  float Calls4800 = 0;
+  float Calls9600 = 0;
+  float Calls14400 = 0;
+  float Calls19200 = 0;
+};
+
+struct RunState {
+  RunState(Console& console, std::function<Date()> today, std::string command_tail)
+      : console(console), today(std::move(today)), command_tail(std::move(command_tail)) {}
+
+  Console& console;
+  Files files;
+  std::function<Date()> today;
+  std::string command_tail;
+
+  ColourCodeTable colour_codes;
+  Settings settings;
+  std::string OutputBase;
+  std::string BulletinPath;
+  std::string RipPath;
+
+  std::string TodayStamp;
+  float NodeCounter = 0;
+  std::string ScanStarted;
+  DayTotals totals;
+  CallerEntry caller;
+  std::int16_t UsedHours = 0;
+  std::int16_t UsedMinutes = 0;
+
+  /// Set when error recovery takes control; a failure then ends the run.
+  bool recovery_in_force = false;
+  /// Attempts made at the operation the system refuses.
+  int refused_attempts = 0;
+};
+
+}  // namespace dayscan

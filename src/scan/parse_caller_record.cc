@@ -1,0 +1,7 @@
+#include "scan/parse_caller_record.h"
+
+namespace dayscan {
+
+void ParseCallerRecord(RunState&, std::string_view) {}
+
+}  // namespace dayscan

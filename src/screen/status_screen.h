@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace dayscan {
+
+/// Clears the screen and draws the title bar, the main box and the three
+/// small boxes.
+void DrawStatusScreen(Console& console);
+/// Writes one of the four status words at the status field.
+void ShowStatus(Console& console, std::string_view status);
+void ShowLogName(Console& console, std::string_view log_name);
+/// Shows the first 20 characters of the name, padded with blanks to 20.
+void ShowCallerName(Console& console, std::string_view caller_name);
+/// Shows the last status word, pauses, and leaves the cursor at row 12,
+/// column 1 in light grey on black.
+void LeaveStatusScreen(Console& console);
+
+}  // namespace dayscan

@@ -1,0 +1,57 @@
+#pragma once
+
+// Helpers shared by the tests: scoped temporary directories, small files,
+// and screens compared cell by cell.
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/date.h"
+
+namespace dayscan {
+
+/// A fresh directory that is the current directory for the test's lifetime.
+struct ScopedTempDir {
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  std::string path;
+  std::string previous;
+};
+
+void WriteFile(const std::string& path, std::string_view content);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+void MakeDirectory(const std::string& path);
+
+/// The 18 colour codes "@01@" to "@18@"-like texts used by most tests:
+/// entry n is "<n>" so that every code is visible in a bulletin line.
+std::string NumberedColourCodes();
+/// A settings file with the given log path, node count, and the two switches.
+std::string SettingsFile(std::string_view log_path, std::string_view node_count,
+                         std::string_view include_local = "YES",
+                         std::string_view show_totals = "YES");
+
+/// Runs the program in-process in the current directory, with no waits.
+int RunInProcess(Console& console, const std::string& command_tail,
+                 Date today = Date{6, 14, 1994});
+
+/// A row of the screen as text with its colour runs, "{fore/back}text...",
+/// so that a failed comparison shows where text and colours differ.
+std::string DescribeRow(const Console& console, int row);
+
+/// Builds an expected screen: every cell starts blank in the given colours.
+struct ExpectedScreen {
+  explicit ExpectedScreen(int fore = 7, int back = 0);
+  /// Code page 437 text from (row, column) in the given colours.
+  ExpectedScreen& Put(int row, int column, std::string_view text, int fore, int back);
+  Console console;
+};
+
+/// Compares every row, text and colours; reports the rows that differ.
+void ExpectSameScreen(const Console& actual, const ExpectedScreen& expected);
+
+}  // namespace dayscan

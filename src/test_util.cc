@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/command_tail.h"
 #include "run/run.h"
 
 namespace dayscan {
@@ -68,7 +69,7 @@ std::string SettingsFile(std::string_view log_path, std::string_view node_count,
 }
 
 int RunInProcess(Console& console, const std::string& command_tail, Date today) {
-  return RunDayscan(console, [today] { return today; }, command_tail);
+  return RunDayscan(console, [today] { return today; }, NormalCommandTail(command_tail));
 }
 
 std::string DescribeRow(const Console& console, int row) {

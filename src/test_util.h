@@ -35,7 +35,8 @@ std::string SettingsFile(std::string_view log_path, std::string_view node_count,
                          std::string_view include_local = "YES",
                          std::string_view show_totals = "YES");
 
-/// Runs the program in-process in the current directory, with no waits.
+/// Runs the program in-process in the current directory, with no waits; the
+/// tail is taken as the system would hand it over.
 int RunInProcess(Console& console, const std::string& command_tail,
                  Date today = Date{6, 14, 1994});
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -151,36 +150,18 @@ TEST(RunTest, ReadOnlyBulletinForAnUnprivilegedUserIsLeftAlone) {
   ScopedTempDir dir;
   WriteBoard();
   WriteFile("TODAY.BBS", "yesterday's bulletin\r\n");
-  chmod(dir.path.c_str(), 0777);
   chmod("TODAY.BBS", 0444);
 
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
-    if (setgid(65534) != 0 || setuid(65534) != 0)
-      _exit(99);
+  ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
     Console console;
     int status = RunInProcess(console, "today");
-    std::string rows = RowText(console, 1) + RowText(console, 3);
-    if (write(report[1], rows.data(), rows.size()) != static_cast<ssize_t>(rows.size()))
-      _exit(98);
-    _exit(status);
-  }
-  close(report[1]);
-  std::string rows;
-  char chunk[256];
-  for (ssize_t got; (got = read(report[0], chunk, sizeof chunk)) > 0;)
-    rows.append(chunk, static_cast<std::size_t>(got));
-  close(report[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(rows, RowText(OutputPathScreenCells().console, 1) +
-                      RowText(OutputPathScreenCells().console, 3));
+    report = RowText(console, 1) + RowText(console, 3);
+    return status;
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.report, RowText(OutputPathScreenCells().console, 1) +
+                              RowText(OutputPathScreenCells().console, 3));
   EXPECT_EQ(ReadFile("TODAY.BBS"), "yesterday's bulletin\r\n");
 }
 

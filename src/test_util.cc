@@ -1,27 +1,30 @@
 #include "test_util.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/command_tail.h"
+#include "platform/failure.h"
 #include "run/run.h"
 
 namespace dayscan {
 
 ScopedTempDir::ScopedTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dayscan-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    ADD_FAILURE() << "mkdtemp failed";
-  path = pattern;
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+    std::filesystem::path candidate = base / ("dayscan-test-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error))
+      path = candidate.string();
+  }
+  if (path.empty())
+    ADD_FAILURE() << "no temporary directory could be made in " << base;
   previous = std::filesystem::current_path().string();
   std::filesystem::current_path(path);
 }
@@ -46,8 +49,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 void MakeDirectory(const std::string& path) {
@@ -75,44 +78,13 @@ int RunInProcess(Console& console, const std::string& command_tail, Date today) 
   return RunDayscan(console, [today] { return today; }, NormalCommandTail(command_tail));
 }
 
-ChildResult RunInChild(const ChildLimits& limits,
-                       const std::function<int(std::string& report)>& body) {
-  if (limits.unprivileged)
-    chmod(".", 0777);
-  int channel[2];
-  if (pipe(channel) != 0)
-    return {};
-  pid_t child = fork();
-  if (child < 0)
-    return {};
-  if (child == 0) {
-    close(channel[0]);
-    if (limits.file_size_limit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{static_cast<rlim_t>(limits.file_size_limit),
-                   static_cast<rlim_t>(limits.file_size_limit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (limits.unprivileged && (setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(99);
-    std::string report;
-    int status = body(report);
-    if (write(channel[1], report.data(), report.size()) != static_cast<ssize_t>(report.size()))
-      _exit(98);
-    _exit(status);
+int FailureCodeOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure.code;
   }
-  close(channel[1]);
-  ChildResult result;
-  char chunk[4096];
-  for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;)
-    result.report.append(chunk, static_cast<std::size_t>(got));
-  close(channel[0]);
-  int status = 0;
-  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.exited = true;
-    result.status = WEXITSTATUS(status);
-  }
-  return result;
+  return 0;
 }
 
 std::string DescribeRow(const Console& console, int row) {

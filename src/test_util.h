@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/date.h"
+#include "platform/test_child.h"
 
 namespace dayscan {
 
@@ -41,23 +42,8 @@ std::string SettingsFile(std::string_view log_path, std::string_view node_count,
 int RunInProcess(Console& console, const std::string& command_tail,
                  Date today = Date{6, 14, 1994});
 
-/// How a child process ended, and the text it reported.
-struct ChildResult {
-  bool exited = false;
-  int status = -1;
-  std::string report;
-};
-
-/// Limits a child process runs under.
-struct ChildLimits {
-  bool unprivileged = false;      // run as user and group 65534
-  long file_size_limit = -1;      // bytes; writes beyond fail (SIGXFSZ ignored)
-};
-
-/// Runs `body` in a forked child under the limits; `body` returns the exit
-/// status and fills in its report. The current directory is opened to all
-/// first when the child is unprivileged.
-ChildResult RunInChild(const ChildLimits& limits, const std::function<int(std::string& report)>& body);
+/// The code of the failure that `operation` raises; 0 when it raises none.
+int FailureCodeOf(const std::function<void()>& operation);
 
 /// A row of the screen as text with its colour runs, "{fore/back}text...",
 /// so that a failed comparison shows where text and colours differ.

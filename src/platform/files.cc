@@ -173,13 +173,11 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
   Channel& ch = OpenChannel(files, channel);
   const std::size_t keep = needle.size() - 1;
   for (;;) {
-    const char* data = ch.buffer.data();
-    const void* hit = ch.end - ch.begin >= needle.size()
-        ? memmem(data + ch.begin, ch.end - ch.begin, needle.data(), needle.size())
-        : nullptr;
-    if (hit) {
+    std::string_view unread(ch.buffer.data() + ch.begin, ch.end - ch.begin);
+    std::size_t hit = unread.find(needle);
+    if (hit != std::string_view::npos) {
       // Found: read over the rest of that line.
-      ch.begin = static_cast<const char*>(hit) - data + needle.size();
+      ch.begin += hit + needle.size();
       for (;;) {
         const char* from = ch.buffer.data() + ch.begin;
         if (const void* newline = std::memchr(from, '\n', ch.end - ch.begin)) {

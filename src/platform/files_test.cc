@@ -22,15 +22,6 @@ std::vector<std::string> ReadAllLines(Files& files, const std::string& name) {
   return lines;
 }
 
-int FailureCodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
-
 TEST(FilesTest, ReadsDosAndUnixLines) {
   struct Case {
     const char* content;
@@ -211,8 +202,6 @@ TEST(FilesTest, ResolvesNamesRegardlessOfLetterCase) {
   MakeDirectory("srv/bbs/disp");
   MakeDirectory("logs");
   WriteFile("logs/activity.001", "log\r\n");
-  WriteFile("Exact", "exact\r\n");
-  WriteFile("EXACT", "upper\r\n");
   Files files;
 
   // An upper-cased command tail creates its file in the lower-case directory.
@@ -221,10 +210,19 @@ TEST(FilesTest, ResolvesNamesRegardlessOfLetterCase) {
   EXPECT_TRUE(FileExists("srv/bbs/disp/TODAY.BBS"));
 
   EXPECT_EQ(ReadAllLines(files, "LOGS\\ACTIVITY.001"), std::vector<std::string>{"log"});
-  EXPECT_EQ(ReadAllLines(files, "EXACT"), std::vector<std::string>{"upper"});
-  EXPECT_EQ(ReadAllLines(files, "Exact"), std::vector<std::string>{"exact"});
   EXPECT_EQ(ReadAllLines(files, ".\\logs\\..\\LOGS\\Activity.001"),
             std::vector<std::string>{"log"});
+}
+
+TEST(FilesTest, ExactNameWinsOverOnesInOtherLetterCase) {
+  ScopedTempDir dir;
+  WriteFile("Exact", "exact\r\n");
+  WriteFile("EXACT", "upper\r\n");
+  if (ReadFile("Exact") == ReadFile("EXACT"))
+    GTEST_SKIP() << "the file system ignores letter case: both names are one file";
+  Files files;
+  EXPECT_EQ(ReadAllLines(files, "EXACT"), std::vector<std::string>{"upper"});
+  EXPECT_EQ(ReadAllLines(files, "Exact"), std::vector<std::string>{"exact"});
 }
 
 TEST(FilesTest, ChannelMisuseFails) {

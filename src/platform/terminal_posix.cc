@@ -16,9 +16,6 @@ namespace dayscan {
 
 namespace {
 
-// Autowrap back on, attributes reset, cursor shown.
-constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h";
-
 // The terminal's state lives for the process: the signal handlers must reach
 // it, and there is one terminal.
 struct TerminalState {
@@ -27,9 +24,7 @@ struct TerminalState {
   bool modes_saved = false;
   bool input_ended = false;
   termios saved_modes{};
-  ShownScreen shown;
-  std::string out;
-  std::chrono::steady_clock::time_point last_update;
+  TerminalPainter painter;
 };
 
 TerminalState g_terminal;
@@ -49,8 +44,9 @@ void WriteAll(const char* data, std::size_t size) {
 }
 
 void FlushOutput() {
-  WriteAll(g_terminal.out.data(), g_terminal.out.size());
-  g_terminal.out.clear();
+  std::string& out = g_terminal.painter.out;
+  WriteAll(out.data(), out.size());
+  out.clear();
 }
 
 void RestoreModes() {
@@ -62,7 +58,7 @@ void RestoreModes() {
 void OnSignal(int signal_number) {
   if (g_terminal.output_is_terminal) {
     if (g_screen_taken)
-      write(STDOUT_FILENO, "\x1b[12;1H", 7);
+      write(STDOUT_FILENO, kInterruptedCursor, sizeof(kInterruptedCursor) - 1);
     write(STDOUT_FILENO, kRestoreSequence, sizeof(kRestoreSequence) - 1);
   }
   if (g_terminal.modes_saved)
@@ -82,17 +78,8 @@ void InstallSignalHandlers() {
 void UpdateTerminal(Console& console, bool now) {
   if (!g_terminal.output_is_terminal)
     return;
-  auto time = std::chrono::steady_clock::now();
-  if (!now && time - g_terminal.last_update < std::chrono::milliseconds(40))
-    return;
-  g_terminal.last_update = time;
-  if (console.cleared && !g_screen_taken) {
-    g_terminal.out += "\x1b[?7l";  // the program places every row itself
-    g_screen_taken = 1;
-  }
-  RenderChanges(console, g_terminal.shown, g_terminal.out);
-  if (console.cleared)
-    RenderCursor(console, g_terminal.out);
+  PaintChanges(console, g_terminal.painter, now);
+  g_screen_taken = g_terminal.painter.screen_taken;
   FlushOutput();
 }
 
@@ -186,10 +173,7 @@ void AttachTerminal(Console& console) {
 
 void DetachTerminal(Console& console) {
   if (g_terminal.output_is_terminal) {
-    UpdateTerminal(console, true);
-    if (g_screen_taken)
-      RenderCursor(console, g_terminal.out);
-    g_terminal.out += kRestoreSequence;
+    PaintLast(console, g_terminal.painter);
     FlushOutput();
   } else {
     std::string text = PlainScreenText(console);

@@ -78,6 +78,25 @@ void RenderCursor(const Console& console, std::string& out) {
   AppendMove(out, console.row, std::min(console.column, kColumns));
 }
 
+void PaintChanges(Console& console, TerminalPainter& painter, bool now) {
+  auto time = std::chrono::steady_clock::now();
+  if (!now && time - painter.last_update < std::chrono::milliseconds(40))
+    return;
+  painter.last_update = time;
+  if (console.cleared && !painter.screen_taken) {
+    painter.out += "\x1b[?7l";
+    painter.screen_taken = true;
+  }
+  RenderChanges(console, painter.shown, painter.out);
+  if (console.cleared)
+    RenderCursor(console, painter.out);
+}
+
+void PaintLast(Console& console, TerminalPainter& painter) {
+  PaintChanges(console, painter, true);
+  painter.out += kRestoreSequence;
+}
+
 std::string PlainScreenText(const Console& console) {
   int last = kRows;
   while (last > 0 && RowText(console, last).find_first_not_of(' ') == std::string::npos)

@@ -3,6 +3,7 @@
 // Turning the console grid into what a terminal or a log shows. Portable:
 // the system-specific terminal code only moves these bytes.
 
+#include <chrono>
 #include <string>
 
 #include "platform/console.h"
@@ -28,6 +29,29 @@ void RenderChanges(Console& console, ShownScreen& shown, std::string& out);
 
 /// Appends the cursor move to the console's cursor.
 void RenderCursor(const Console& console, std::string& out);
+
+/// Autowrap back on, attributes reset, cursor shown: what the terminal gets
+/// back at every end of the run.
+inline constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h";
+/// Where the cursor goes when the run is cut short on the program's screen.
+inline constexpr char kInterruptedCursor[] = "\x1b[12;1H";
+
+/// A terminal that is drawn on: what it shows and what waits to be sent.
+struct TerminalPainter {
+  ShownScreen shown;
+  std::string out;
+  /// Set once the program owns the screen: autowrap is off from then on,
+  /// since the program places every row itself.
+  bool screen_taken = false;
+  std::chrono::steady_clock::time_point last_update;
+};
+
+/// Appends to `painter.out` what brings the terminal up to the console: at
+/// once when `now`, else only when it has not been for a moment.
+void PaintChanges(Console& console, TerminalPainter& painter, bool now);
+
+/// Appends the last changes with the cursor, then the restore sequence.
+void PaintLast(Console& console, TerminalPainter& painter);
 
 /// The grid as plain UTF-8 lines without trailing blanks, up to its last
 /// row that is not blank.

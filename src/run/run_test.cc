@@ -1,9 +1,8 @@
 #include "run/run.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "test_util.h"
@@ -137,20 +136,20 @@ TEST(RunTest, RefusedBulletinIsAttemptedAgainWithinTheBound) {
   ExpectSameScreen(console, OutputPathScreenCells());
   EXPECT_EQ(waits.bells, 3);   // one output-path screen per attempt
   EXPECT_EQ(waits.pauses, 4);  // start-up, opening, and between the attempts
-  struct stat info;
-  ASSERT_EQ(stat("TODAY.BBS", &info), 0);
-  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_TRUE(std::filesystem::is_directory("TODAY.BBS"));
 }
 
 // As an unprivileged user a read-only bulletin is refused; the run must
 // leave it as it was.
 TEST(RunTest, ReadOnlyBulletinForAnUnprivilegedUserIsLeftAlone) {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  if (!CanRunInChild({.unprivileged = true}))
+    GTEST_SKIP() << "needs root on a POSIX system to switch to an unprivileged user";
   ScopedTempDir dir;
   WriteBoard();
   WriteFile("TODAY.BBS", "yesterday's bulletin\r\n");
-  chmod("TODAY.BBS", 0444);
+  std::filesystem::permissions("TODAY.BBS", std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
 
   ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
     Console console;

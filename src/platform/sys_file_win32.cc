@@ -1,0 +1,172 @@
+#include "platform/sys_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/failure.h"
+#include "platform/native_path.h"
+
+namespace dayscan {
+
+namespace {
+
+// The board keeps writing, renaming and deleting its logs while they are
+// read, so no open locks anybody out.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE ToHandle(FileHandle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+std::string SystemMessage(DWORD error) {
+  char text[256];
+  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                              nullptr, error, 0, text, sizeof text, nullptr);
+  std::string message(text, size);
+  message.erase(message.find_last_not_of(" \r\n.") + 1);
+  return message.empty() ? "system error " + std::to_string(error) : message;
+}
+
+// The one place where a system error becomes a failure code.
+int SortSystemError(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_DIRECTORY:
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_CANNOT_MAKE:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_DELETE_PENDING:
+    case ERROR_FILE_READ_ONLY:
+      return kAccessRefused;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return kPathNotFound;
+    case ERROR_FILE_NOT_FOUND:
+      return kFileNotFound;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+      return kDiskFull;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return kBadFileName;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return kOutOfMemory;
+    default:
+      return kDeviceIoError;
+  }
+}
+
+[[noreturn]] void RaiseSystemError(DWORD error, const std::string& path) {
+  RaiseFailure(SortSystemError(error), path + ": " + SystemMessage(error));
+}
+
+[[noreturn]] void RaiseLastError(const std::string& path) {
+  RaiseSystemError(GetLastError(), path);
+}
+
+HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
+  return CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+FileHandle SysOpen(const std::string& name, OpenMode mode) {
+  std::string path = NativePath(name);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  switch (mode) {
+    case OpenMode::kRead:
+      handle = Open(path, GENERIC_READ, OPEN_EXISTING);
+      break;
+    case OpenMode::kWrite:
+      // Emptied in place rather than created anew, so that the file keeps
+      // its attributes, as emptying does on other systems.
+      handle = Open(path, GENERIC_WRITE, OPEN_ALWAYS);
+      if (handle != INVALID_HANDLE_VALUE && !SetEndOfFile(handle)) {
+        DWORD error = GetLastError();
+        CloseHandle(handle);
+        RaiseSystemError(error, path);
+      }
+      break;
+    case OpenMode::kBinary:
+      handle = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+      if (handle == INVALID_HANDLE_VALUE && SortSystemError(GetLastError()) == kAccessRefused)
+        handle = Open(path, GENERIC_WRITE, OPEN_ALWAYS);
+      if (handle == INVALID_HANDLE_VALUE && SortSystemError(GetLastError()) == kAccessRefused)
+        handle = Open(path, GENERIC_READ, OPEN_ALWAYS);
+      break;
+  }
+  if (handle == INVALID_HANDLE_VALUE)
+    RaiseLastError(path);
+  return reinterpret_cast<FileHandle>(handle);
+}
+
+std::size_t SysRead(FileHandle handle, char* data, std::size_t size) {
+  DWORD got = 0;
+  DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!ReadFile(ToHandle(handle), data, want, &got, nullptr)) {
+    DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
+      return 0;
+    RaiseSystemError(error, "read");
+  }
+  return got;
+}
+
+void SysWrite(FileHandle handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD put = 0;
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!WriteFile(ToHandle(handle), data, want, &put, nullptr))
+      RaiseLastError("write");
+    if (put == 0)
+      RaiseSystemError(ERROR_DISK_FULL, "write");
+    data += put;
+    size -= put;
+  }
+}
+
+std::int64_t SysLength(FileHandle handle) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(ToHandle(handle), &size))
+    RaiseLastError("length");
+  return size.QuadPart;
+}
+
+void SysClose(FileHandle handle) {
+  if (!CloseHandle(ToHandle(handle)))
+    RaiseLastError("close");
+}
+
+void SysCloseQuietly(FileHandle handle) {
+  CloseHandle(ToHandle(handle));
+}
+
+void SysDelete(const std::string& name) {
+  std::string path = NativePath(name);
+  if (!DeleteFileA(path.c_str()))
+    RaiseLastError(path);
+}
+
+bool SysExists(const std::string& name) {
+  std::string path = NativePath(name);
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return true;
+  DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND)
+    return false;
+  RaiseSystemError(error, path);
+}
+
+}  // namespace dayscan

@@ -1,0 +1,264 @@
+#include "platform/terminal.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal_render.h"
+
+namespace dayscan {
+
+namespace {
+
+constexpr DWORD kDrawingMode =
+    ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
+
+// The console's state lives for the process: the control handler, which the
+// system runs on a thread of its own, must reach it, and there is one console.
+struct ConsoleState {
+  HANDLE output = INVALID_HANDLE_VALUE;
+  HANDLE input = INVALID_HANDLE_VALUE;
+  bool output_is_console = false;  // and takes escape sequences
+  bool input_is_console = false;
+  bool input_ended = false;
+  DWORD saved_output_mode = 0;
+  TerminalPainter painter;
+  // Held while text goes out, and by the control handler to the end.
+  CRITICAL_SECTION writing;
+};
+
+ConsoleState g_console;
+
+// Writes UTF-8 text to the console as UTF-16, as the console wants it.
+void WriteConsoleText(HANDLE output, std::string_view text) {
+  if (text.empty())
+    return;
+  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                 nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                      size);
+  const wchar_t* data = wide.data();
+  std::size_t left = wide.size();
+  while (left > 0) {
+    DWORD put = 0;
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(left, 8192));
+    if (!WriteConsoleW(output, data, want, &put, nullptr) || put == 0)
+      return;  // a console that is gone cannot be drawn on
+    data += put;
+    left -= put;
+  }
+}
+
+void WriteBytes(HANDLE output, std::string_view text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    DWORD put = 0;
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 20));
+    if (!WriteFile(output, data, want, &put, nullptr) || put == 0)
+      return;
+    data += put;
+    left -= put;
+  }
+}
+
+void FlushOutput() {
+  EnterCriticalSection(&g_console.writing);
+  WriteConsoleText(g_console.output, g_console.painter.out);
+  g_console.painter.out.clear();
+  LeaveCriticalSection(&g_console.writing);
+}
+
+void RestoreMode() {
+  if (g_console.output_is_console)
+    SetConsoleMode(g_console.output, g_console.saved_output_mode);
+}
+
+// Ctrl-C, Ctrl-Break, a closed window, a logoff or a shutdown: the console
+// gets its cursor and modes back, and the default handler ends the process.
+BOOL WINAPI OnControl(DWORD) {
+  EnterCriticalSection(&g_console.writing);  // never left: the process ends
+  if (g_console.output_is_console) {
+    std::string restore;
+    if (g_console.painter.screen_taken)
+      restore += kInterruptedCursor;
+    restore += kRestoreSequence;
+    WriteConsoleText(g_console.output, restore);
+  }
+  RestoreMode();
+  return FALSE;
+}
+
+void UpdateConsole(Console& console, bool now) {
+  if (!g_console.output_is_console)
+    return;
+  PaintChanges(console, g_console.painter, now);
+  FlushOutput();
+}
+
+void Bell() {
+  if (g_console.output_is_console)
+    WriteConsoleText(g_console.output, "\a");
+}
+
+DWORD MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+}
+
+void SleepUntil(std::chrono::steady_clock::time_point deadline) {
+  while (DWORD left = MillisecondsLeft(deadline))
+    Sleep(left);
+}
+
+// A key going down, other than a shift key alone: what a terminal would
+// have sent a byte for.
+bool IsKeyPress(const INPUT_RECORD& record) {
+  if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
+    return false;
+  switch (record.Event.KeyEvent.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+      return false;
+  }
+  return true;
+}
+
+// Waits on the console input for a key press, which is read and consumed;
+// other events (key releases, the mouse, focus, resizing) are read and the
+// rest of the time is waited for a key.
+void WaitForConsoleKey(std::chrono::steady_clock::time_point deadline) {
+  while (DWORD left = MillisecondsLeft(deadline)) {
+    if (WaitForSingleObject(g_console.input, left) != WAIT_OBJECT_0)
+      break;
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!ReadConsoleInputW(g_console.input, &record, 1, &got) || got == 0)
+      break;
+    if (IsKeyPress(record))
+      return;
+  }
+  SleepUntil(deadline);
+}
+
+// Waits for piped input, which ends the pause and is consumed.
+void WaitForPipedInput(std::chrono::steady_clock::time_point deadline) {
+  while (DWORD left = MillisecondsLeft(deadline)) {
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(g_console.input, nullptr, 0, nullptr, &waiting, nullptr)) {
+      g_console.input_ended = true;
+      return;
+    }
+    if (waiting > 0) {
+      char keys[64];
+      DWORD got = 0;
+      ReadFile(g_console.input, keys, std::min<DWORD>(waiting, sizeof keys), &got, nullptr);
+      return;
+    }
+    Sleep(std::min<DWORD>(left, 10));
+  }
+}
+
+// Waits the seconds out, or until a key is pressed or input is waiting (both
+// consumed). At the end of input the whole time is waited.
+void PauseForKey(int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  if (g_console.input_is_console) {
+    WaitForConsoleKey(deadline);
+    return;
+  }
+  if (!g_console.input_ended) {
+    if (GetFileType(g_console.input) == FILE_TYPE_PIPE) {
+      WaitForPipedInput(deadline);
+      if (!g_console.input_ended)
+        return;
+    } else {
+      char keys[64];
+      DWORD got = 0;
+      if (ReadFile(g_console.input, keys, sizeof keys, &got, nullptr) && got > 0)
+        return;
+      g_console.input_ended = true;
+    }
+  }
+  SleepUntil(deadline);
+}
+
+}  // namespace
+
+void WriteToTerminal(std::string_view text) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD saved = 0;
+  if (!GetConsoleMode(output, &saved)) {
+    WriteBytes(output, text);
+    return;
+  }
+  SetConsoleMode(output, saved | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  WriteConsoleText(output, text);
+  SetConsoleMode(output, saved);
+}
+
+bool InputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+void WaitForKey() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  INPUT_RECORD record;
+  DWORD got = 0;
+  while (ReadConsoleInputW(input, &record, 1, &got) && got > 0) {
+    if (IsKeyPress(record))
+      return;
+  }
+}
+
+void AttachTerminal(Console& console) {
+  InitializeCriticalSection(&g_console.writing);
+  g_console.output = GetStdHandle(STD_OUTPUT_HANDLE);
+  g_console.input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(g_console.output, &g_console.saved_output_mode)) {
+    // A console that takes no escape sequences gets the plain text at the end.
+    g_console.output_is_console =
+        SetConsoleMode(g_console.output, g_console.saved_output_mode | kDrawingMode) ||
+        SetConsoleMode(g_console.output, g_console.saved_output_mode | ENABLE_PROCESSED_OUTPUT |
+                                             ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  g_console.input_is_console = GetConsoleMode(g_console.input, &mode) != 0;
+  if (g_console.input == nullptr || g_console.input == INVALID_HANDLE_VALUE)
+    g_console.input_ended = true;
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  console.ops.update = UpdateConsole;
+  console.ops.bell = Bell;
+  console.ops.pause = PauseForKey;
+}
+
+void DetachTerminal(Console& console) {
+  if (g_console.output_is_console) {
+    PaintLast(console, g_console.painter);
+    FlushOutput();
+  } else {
+    std::string text = PlainScreenText(console);
+    DWORD mode = 0;
+    if (GetConsoleMode(g_console.output, &mode))
+      WriteConsoleText(g_console.output, text);
+    else
+      WriteBytes(g_console.output, text);
+  }
+  RestoreMode();
+  SetConsoleCtrlHandler(OnControl, FALSE);
+  console.ops = ConsoleOps{};
+}
+
+}  // namespace dayscan

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Runs dayscan.exe under wine in a detached 80 by 25 tmux pane on the example
+# board with its logs dated today, and checks the screen it leaves: the
+# status words in place, the prompt on row 12, and, when the Linux program
+# is at hand, every cell and colour the same as the Linux program shows.
+# Then runs it with output to a file, which must get the plain final screen.
+#
+#   wine_terminal_test.sh DAYSCAN_EXE EXAMPLE_DIR [LINUX_DAYSCAN]
+#
+# Exits 77 (skipped) when wine, tmux or the .exe is missing.
+set -euo pipefail
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDEBUG=-all
+
+exe=$1
+example=$2
+linux=${3:-}
+
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+command -v wine >/dev/null || skip "wine is not installed"
+command -v tmux >/dev/null || skip "tmux is not installed"
+[ -f "$exe" ] || skip "$exe is not built"
+[ -d "$example" ] || skip "no example board in $example"
+
+work=$(mktemp -d)
+socket=$work/tmux.socket
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# The example board, its log templates dated today with DOS line ends.
+make_board() {
+  local board=$1
+  mkdir -p "$board/LOGS" "$board/DISPLAY"
+  cp "$example"/Dayscan.Dat "$example"/DAYSCAN.CFG "$example"/DAYSCAN.HDR \
+    "$example"/DAYSCAN.RIP "$board"/
+  local today yesterday log
+  today=$(date +%m/%d/%y)
+  yesterday=$(date -d yesterday +%m/%d/%y)
+  for log in "$example"/LOGS/*.in; do
+    sed -e "s#{TODAY}#$today#g" -e "s#{YESTERDAY}#$yesterday#g" -e 's/\r*$/\r/' \
+      "$log" >"$board/LOGS/$(basename "$log" .in)"
+  done
+}
+
+# Runs a command in a fresh pane and prints the pane once the command has
+# ended: the screen text, or with colours (-e) when asked.
+run_in_pane() {
+  local name=$1 board=$2 command=$3 colours=${4:-}
+  tmux -S "$socket" new-session -d -s "$name" -x 80 -y 25 \
+    "cd '$board' && $command; echo EXIT=\$?; sleep 600"
+  local waited=0
+  until tmux -S "$socket" capture-pane -p -t "$name" | grep -q '^EXIT='; do
+    waited=$((waited + 1))
+    if [ $waited -gt 240 ]; then
+      fail "$name: the program did not end within two minutes"
+      break
+    fi
+    sleep 0.5
+  done
+  tmux -S "$socket" capture-pane -p $colours -t "$name"
+}
+
+# The cells of a `capture-pane -p -e -N` dump, one row a line, each cell as
+# "{fore/back}" where the colours change, then its character: colours that the
+# pane leaves at their default count as light grey on black, so that two
+# terminals that paint the same cells by other sequences compare equal.
+describe_cells() {
+  python3 -c '
+import re, sys
+ansi = [0, 4, 2, 6, 1, 5, 3, 7]  # ANSI colour n is DOS colour ansi[n]
+rows = sys.stdin.read().split("\n")[:25]
+for line in rows + [""] * (25 - len(rows)):
+    fore, back, cells = 7, 0, []
+    for part in re.split(r"(\x1b\[[0-9;]*m)", line):
+        if part.startswith("\x1b["):
+            codes = [int(c) if c else 0 for c in part[2:-1].split(";")]
+            for code in codes:
+                if code == 0: fore, back = 7, 0
+                elif code == 39: fore = 7
+                elif code == 49: back = 0
+                elif 30 <= code <= 37: fore = ansi[code - 30]
+                elif 90 <= code <= 97: fore = 8 + ansi[code - 90]
+                elif 40 <= code <= 47: back = ansi[code - 40]
+            continue
+        cells += [(fore, back, ch) for ch in part]
+    cells = (cells + [(7, 0, " ")] * 80)[:80]  # cells past the text are default
+    shown, text = None, ""
+    for fore, back, ch in cells:
+        if (fore, back) != shown:
+            text += "{%d/%d}" % (fore, back)
+            shown = (fore, back)
+        text += ch
+    print(text)
+'
+}
+
+row() { sed -n "${2}p" <<<"$1"; }
+# Characters from column $3, $4 of them, of row $2 (columns count from 1).
+cells() {
+  local line
+  line=$(row "$1" "$2")
+  printf '%s' "${line:$(($3 - 1)):$4}"
+}
+expect() {
+  if [ "$2" != "$3" ]; then
+    fail "$1: expected '$3', got '$2'"
+  fi
+}
+
+board=$work/wine
+make_board "$board"
+screen=$(run_in_pane wine "$board" "wine '$exe' 'DISPLAY\\today'")
+echo "$screen"
+expect "status word at row 8, column 49" "$(cells "$screen" 8 49 20)" "That's All Folks!!!!"
+expect "last log name at row 8, column 32" "$(cells "$screen" 8 32 12)" "ACTIVITY.003"
+expect "the prompt after the run on row 12" "$(cells "$screen" 12 1 6)" "EXIT=0"
+[ -s "$board/DISPLAY/TODAY.BBS" ] || fail "no bulletin DISPLAY/TODAY.BBS"
+
+if [ -n "$linux" ] && [ -x "$linux" ]; then
+  make_board "$work/wine2"
+  make_board "$work/linux"
+  wine_cells=$(run_in_pane wine-colours "$work/wine2" "wine '$exe' 'DISPLAY\\today'" "-e -N" |
+    describe_cells)
+  linux_cells=$(run_in_pane linux "$work/linux" "'$linux' 'DISPLAY\\today'" "-e -N" |
+    describe_cells)
+  if [ "$wine_cells" != "$linux_cells" ]; then
+    fail "the screen differs from the Linux program's (< Linux, > wine)"
+    diff <(echo "$linux_cells") <(echo "$wine_cells") || true
+  fi
+  expect "the bulletin the same as the Linux program's" \
+    "$(cmp -s "$work/wine2/DISPLAY/TODAY.BBS" "$work/linux/DISPLAY/TODAY.BBS" && echo same)" same
+else
+  echo "note: no Linux program given, the screen is not compared with its screen"
+fi
+
+# Output to a file: the final screen as plain text, and no escape sequences.
+board=$work/plain
+make_board "$board"
+(cd "$board" && wine "$exe" 'DISPLAY\today' </dev/null >plain.txt)
+plain=$(cat "$board/plain.txt")
+expect "plain text row 8, column 49" "$(cells "$plain" 8 49 20)" "That's All Folks!!!!"
+if grep -q $'\x1b' "$board/plain.txt"; then
+  fail "escape sequences in the plain text"
+fi
+
+if [ $failures -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"

@@ -52,24 +52,21 @@ void WriteTimeLine(RunState& run) {
   const std::int16_t hours = run.UsedHours;
   const std::int16_t minutes = run.UsedMinutes;
 
-  // Three tests in turn, a later one overriding an earlier one.
-  const char* piece = kHoursPiece;
-  if (hours == 0)
-    piece = kMinutesPiece;
-  if (minutes == 0)
-    piece = kNoTimePiece;
-
+  // Hours and minutes, minutes alone, or "n/a" for whole hours and for no
+  // time at all: what testing UsedHours > 0, UsedHours = 0 and then
+  // UsedMinutes = 0, each overriding the one before, chooses. A total below
+  // zero (a log that gave negative minutes) shows "n/a" as well, rather than
+  // leave the line out of the box.
   std::vector<FieldValue> values = {"1200:", totals.Calls1200, "9600:", totals.Calls9600,
                                     "Calls:", totals.Calls,    "Time Used:"};
+  const char* piece = kNoTimePiece;
   if (hours > 0 && minutes > 0) {
+    piece = kHoursPiece;
     values.push_back(hours);
     values.push_back(minutes);
   } else if (hours == 0 && minutes > 0) {
+    piece = kMinutesPiece;
     values.push_back(minutes);
-  } else {
-    // Whole hours, or nothing at all. A total below zero (a log that gave
-    // negative minutes) shows "n/a" too rather than lose the box's line.
-    piece = kNoTimePiece;
   }
   FormatUsing(run.files, kBulletinChannel,
               ValueLineStart(codes) + codes[16] + "\\        \\" + codes[17] + piece +

@@ -47,16 +47,15 @@ TEST(WriteBulletinHeading, HeaderFileLines) {
 }
 
 TEST(WriteNoCallsLine, OnlyWhenNobodyWasListed) {
+  const std::string no_calls_line =
+      "<18>" + std::string(11, ' ') + "No Calls Have Been Received. You Are The First Caller!\r\n";
   ScopedTempDir dir;
   for (float calls : {0.0f, 1.0f}) {
     BulletinRun test;
     test.run.totals.Calls = calls;
     OpenBulletin(test.run);
     WriteNoCallsLine(test.run);
-    EXPECT_EQ(ClosedBulletin(test.run),
-              calls == 0 ? "<18>           No Calls Have Been Received. You Are The First Caller!\r\n"
-                         : "")
-        << calls << " calls";
+    EXPECT_EQ(ClosedBulletin(test.run), calls == 0 ? no_calls_line : "") << calls << " calls";
   }
 }
 

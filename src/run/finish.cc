@@ -24,8 +24,8 @@ void CloseAllQuietly(Files& files) {
 // caller is shown a part of one, and says in one line what went wrong.
 std::string AbandonRipBulletin(RunState& run, const Failure& failure, bool begun) {
   CloseAllQuietly(run.files);
-  std::string report = std::string("DAYSCAN: RIP bulletin not written: ") + DescribeFailure(failure.code) +
-                       " (" + std::to_string(failure.code) + ")";
+  std::string report = std::string("DAYSCAN: RIP bulletin not written: ") +
+                       DescribeFailure(failure.code) + " (" + std::to_string(failure.code) + ")";
   if (begun) {
     try {
       DeleteFile(run.files, run.RipPath);

@@ -204,10 +204,14 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
 void Write(Files& files, int channel, std::string_view text, bool line_end) {
   Channel& ch = OpenChannel(files, channel);
   ch.pending.append(text);
-  if (line_end)
+  // A line reaches the system at its line end, so that a full disk fails
+  // the write that meets it.
+  if (line_end) {
     ch.pending.append("\r\n");
-  if (ch.pending.size() >= kWriteChunk)
     Flush(ch);
+  } else if (ch.pending.size() >= kWriteChunk) {
+    Flush(ch);
+  }
 }
 
 void CloseChannel(Files& files, int channel) {

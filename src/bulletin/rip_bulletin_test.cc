@@ -1,6 +1,7 @@
 #include "bulletin/rip_bulletin.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "bulletin/bulletin_test_util.h"
 #include "run/finish.h"
@@ -121,6 +122,38 @@ TEST(RipStep, RipBulletinThatCannotBeWritten) {
   std::string report = RunRipStep();
   EXPECT_NE(report.find("path/file access error"), std::string::npos) << report;
   EXPECT_TRUE(FileExists(kTestRipBulletin));
+  EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin);
+}
+
+TEST(RipStep, FullDiskLeavesNoPartOfARipBulletin) {
+  ScopedTempDir dir;
+  const std::string long_bulletin = Numbered("a text bulletin line of some length ", 100);
+  WriteFile(kTestBulletin, long_bulletin);
+  WriteFile(kRipTemplate, Numbered("T", 8));
+  ChildResult child = RunInChild({.file_size_limit = 1000}, [](std::string& report) {
+    report = RunRipStep();
+    return 0;
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_NE(child.report.find("RIP bulletin not written: disk full"), std::string::npos)
+      << child.report;
+  EXPECT_FALSE(FileExists(kTestRipBulletin));
+  EXPECT_EQ(ReadFile(kTestBulletin), long_bulletin);
+}
+
+TEST(RipStep, ReadOnlyRipBulletinIsLeftAsItWas) {
+  ScopedTempDir dir;
+  WriteFile(kTestBulletin, kTextBulletin);
+  WriteFile(kRipTemplate, Numbered("T", 8));
+  WriteFile(kTestRipBulletin, "yesterday\r\n");
+  chmod(kTestRipBulletin, 0444);
+  ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
+    report = RunRipStep();
+    return 0;
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_NE(child.report.find("path/file access error"), std::string::npos) << child.report;
+  EXPECT_EQ(ReadFile(kTestRipBulletin), "yesterday\r\n");
   EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin);
 }
 

@@ -8,7 +8,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in run_log config; do
+for target in run_log config format_using; do
   mkdir -p "$work/$target"
   cp fuzz/corpus/$target/* "$work/$target/"
   echo "== fuzz_$target for ${seconds}s"
@@ -16,7 +16,9 @@ for target in run_log config; do
     -artifact_prefix="$work/$target-" -print_final_stats=1 "$work/$target" 2>&1 |
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==|SUMMARY|Done)|invariant|ERROR' || true
   if ls "$work/$target-"* >/dev/null 2>&1; then
-    echo "finding in fuzz_$target:"; ls "$work/$target-"*
+    mkdir -p build-fuzz/findings
+    cp "$work/$target-"* build-fuzz/findings/
+    echo "finding in fuzz_$target, kept in build-fuzz/findings:"; ls build-fuzz/findings
     exit 1
   fi
 done

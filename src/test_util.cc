@@ -57,6 +57,14 @@ void MakeDirectory(const std::string& path) {
   std::filesystem::create_directories(path);
 }
 
+void MakeReadOnly(const std::string& path) {
+  std::filesystem::permissions(path,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+
 std::string NumberedColourCodes() {
   std::string codes;
   for (int n = 1; n <= 18; ++n)

@@ -28,6 +28,8 @@ void WriteFile(const std::string& path, std::string_view content);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void MakeDirectory(const std::string& path);
+/// Takes every write permission away (on Windows: the read-only attribute).
+void MakeReadOnly(const std::string& path);
 
 /// The 18 colour codes "@01@" to "@18@"-like texts used by most tests:
 /// entry n is "<n>" so that every code is visible in a bulletin line.

@@ -115,8 +115,12 @@ TEST(FilesTest, WritesLinesWithCrLf) {
   Write(files, 5, "one", true);
   Write(files, 5, "tw", false);
   Write(files, 5, "o", true);
+  Write(files, 5, "unfinished", false);
+  EndUnfinishedLine(files, 5);
+  EndUnfinishedLine(files, 5);  // the line is whole now
+  EndUnfinishedLine(files, 3);  // not open
   CloseAll(files);
-  EXPECT_EQ(ReadFile("OUT.BBS"), "one\r\ntwo\r\n");
+  EXPECT_EQ(ReadFile("OUT.BBS"), "one\r\ntwo\r\nunfinished\r\n");
 }
 
 TEST(FilesTest, OpeningForWritingEmptiesAnExistingFile) {

@@ -67,10 +67,7 @@ std::string OpenReadOnlyFile(const std::string& name) {
 TEST(SysFileTest, AReadOnlyFileIsOpenedForBinaryAccessToRead) {
   ScopedTempDir dir;
   WriteFile("DAYSCAN.RIP", "template");
-  std::filesystem::permissions("DAYSCAN.RIP", std::filesystem::perms::owner_write |
-                                                  std::filesystem::perms::group_write |
-                                                  std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
+  MakeReadOnly("DAYSCAN.RIP");
   const std::string expected = "8 template " + std::to_string(kAccessRefused);
   if (!std::ofstream("DAYSCAN.RIP", std::ios::binary | std::ios::app).good()) {
     EXPECT_EQ(OpenReadOnlyFile("DAYSCAN.RIP"), expected);

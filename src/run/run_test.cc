@@ -147,9 +147,7 @@ TEST(RunTest, ReadOnlyBulletinForAnUnprivilegedUserIsLeftAlone) {
   ScopedTempDir dir;
   WriteBoard();
   WriteFile("TODAY.BBS", "yesterday's bulletin\r\n");
-  std::filesystem::permissions("TODAY.BBS", std::filesystem::perms::owner_read |
-                                                std::filesystem::perms::group_read |
-                                                std::filesystem::perms::others_read);
+  MakeReadOnly("TODAY.BBS");
 
   ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
     Console console;
@@ -203,6 +201,24 @@ TEST(RunTest, ReadPastTheEndFinishesOnlyWithinTheNodeCount) {
     }
     EXPECT_EQ(ReadFile("TODAY.BBS").find("No Calls"), std::string::npos) << c.node_count;
   }
+}
+
+// Found by fuzzing: a colour code that opens a field fails the totals box,
+// and with the last node above a fractional node count the run ends on the
+// failure screen in the middle of a bulletin line.
+TEST(RunTest, RunEndedMidLineLeavesWholeLines) {
+  ScopedTempDir dir;
+  std::string codes = NumberedColourCodes();
+  codes.replace(codes.find("<16>"), 4, "#");
+  WriteFile("Dayscan.Dat", codes);
+  WriteFile("DAYSCAN.CFG", SettingsFile("LOGS", "2.5"));
+  MakeDirectory("LOGS");
+  Console console;
+  EXPECT_EQ(RunInProcess(console, "today"), 0);
+  ExpectSameScreen(console, FailureScreenCells());
+  std::string bulletin = ReadFile("TODAY.BBS");
+  EXPECT_EQ(bulletin.substr(bulletin.size() - 11), "<14>\xBA    \r\n");
+  EXPECT_EQ(bulletin.find("@PAUSE@"), std::string::npos);
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDEBUG=-all
 
-exe=$1
-example=$2
-linux=${3:-}
+# The program runs in a directory of its own, so every path is made absolute.
+exe=$(realpath -m "$1")
+example=$(realpath -m "$2")
+linux=${3:+$(realpath -m "$3")}
 
 skip() {
   echo "skipped: $*"

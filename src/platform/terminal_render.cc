@@ -24,15 +24,19 @@ std::string ColourSequence(int fore, int back) {
   return "\x1b[0;" + std::to_string(fore_code) + ';' + std::to_string(back_code) + 'm';
 }
 
+void TakeUnplacedText(Console& console, std::string& out) {
+  for (char c : console.unplaced) {
+    if (c == '\r' || c == '\n')
+      out += c;
+    else
+      AppendGlyph(out, static_cast<std::uint8_t>(c));
+  }
+  console.unplaced.clear();
+}
+
 void RenderChanges(Console& console, ShownScreen& shown, std::string& out) {
   if (!console.cleared) {
-    for (char c : console.unplaced) {
-      if (c == '\r' || c == '\n')
-        out += c;
-      else
-        AppendGlyph(out, static_cast<std::uint8_t>(c));
-    }
-    console.unplaced.clear();
+    TakeUnplacedText(console, out);
     return;
   }
   if (!shown.painted) {
@@ -78,11 +82,17 @@ void RenderCursor(const Console& console, std::string& out) {
   AppendMove(out, console.row, std::min(console.column, kColumns));
 }
 
-void PaintChanges(Console& console, TerminalPainter& painter, bool now) {
+bool UpdateIsDue(std::chrono::steady_clock::time_point& last_update, bool now) {
   auto time = std::chrono::steady_clock::now();
-  if (!now && time - painter.last_update < std::chrono::milliseconds(40))
+  if (!now && time - last_update < std::chrono::milliseconds(40))
+    return false;
+  last_update = time;
+  return true;
+}
+
+void PaintChanges(Console& console, TerminalPainter& painter, bool now) {
+  if (!UpdateIsDue(painter.last_update, now))
     return;
-  painter.last_update = time;
   if (console.cleared && !painter.screen_taken) {
     painter.out += "\x1b[?7l";
     painter.screen_taken = true;

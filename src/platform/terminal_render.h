@@ -22,6 +22,10 @@ struct ShownScreen {
 /// colour n is ANSI colour ((n&1)<<2)|(n&2)|((n&4)>>2), bright ones 90-97.
 std::string ColourSequence(int fore, int back);
 
+/// Moves the text written before the first clear onto `out` as glyphs in
+/// UTF-8, its line ends as they are.
+void TakeUnplacedText(Console& console, std::string& out);
+
 /// Appends to `out` what brings the terminal from `shown` to the console's
 /// grid, and records it in `shown`. Before the first clear, the text written
 /// so far goes out at the terminal's own cursor instead.
@@ -45,6 +49,10 @@ struct TerminalPainter {
   bool screen_taken = false;
   std::chrono::steady_clock::time_point last_update;
 };
+
+/// True, and the time noted, when a terminal is due to be brought up to
+/// date: at once when `now`, else when it has not been for a moment.
+bool UpdateIsDue(std::chrono::steady_clock::time_point& last_update, bool now);
 
 /// Appends to `painter.out` what brings the terminal up to the console: at
 /// once when `now`, else only when it has not been for a moment.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console_cells_win32.h"
 #include "platform/terminal_render.h"
 
 namespace dayscan {
@@ -21,37 +22,18 @@ constexpr DWORD kDrawingMode =
 struct ConsoleState {
   HANDLE output = INVALID_HANDLE_VALUE;
   HANDLE input = INVALID_HANDLE_VALUE;
-  bool output_is_console = false;  // and takes escape sequences
+  bool output_is_console = false;
+  bool escapes = false;  // the console acts on escape sequences
   bool input_is_console = false;
   bool input_ended = false;
   DWORD saved_output_mode = 0;
-  TerminalPainter painter;
+  TerminalPainter painter;  // while it takes escape sequences
+  CellPainter cells;        // else
   // Held while text goes out, and by the control handler to the end.
   CRITICAL_SECTION writing;
 };
 
 ConsoleState g_console;
-
-// Writes UTF-8 text to the console as UTF-16, as the console wants it.
-void WriteConsoleText(HANDLE output, std::string_view text) {
-  if (text.empty())
-    return;
-  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                 nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                      size);
-  const wchar_t* data = wide.data();
-  std::size_t left = wide.size();
-  while (left > 0) {
-    DWORD put = 0;
-    DWORD want = static_cast<DWORD>(std::min<std::size_t>(left, 8192));
-    if (!WriteConsoleW(output, data, want, &put, nullptr) || put == 0)
-      return;  // a console that is gone cannot be drawn on
-    data += put;
-    left -= put;
-  }
-}
 
 void WriteBytes(HANDLE output, std::string_view text) {
   const char* data = text.data();
@@ -82,22 +64,28 @@ void RestoreMode() {
 // gets its cursor and modes back, and the default handler ends the process.
 BOOL WINAPI OnControl(DWORD) {
   EnterCriticalSection(&g_console.writing);  // never left: the process ends
-  if (g_console.output_is_console) {
+  if (g_console.escapes) {
     std::string restore;
     if (g_console.painter.screen_taken)
       restore += kInterruptedCursor;
     restore += kRestoreSequence;
     WriteConsoleText(g_console.output, restore);
+  } else if (g_console.output_is_console && g_console.cells.screen_taken) {
+    PlaceCursor(g_console.cells, 12, 1);
   }
   RestoreMode();
   return FALSE;
 }
 
 void UpdateConsole(Console& console, bool now) {
-  if (!g_console.output_is_console)
-    return;
-  PaintChanges(console, g_console.painter, now);
-  FlushOutput();
+  if (g_console.escapes) {
+    PaintChanges(console, g_console.painter, now);
+    FlushOutput();
+  } else if (g_console.output_is_console) {
+    EnterCriticalSection(&g_console.writing);
+    PaintCells(console, g_console.cells, now);
+    LeaveCriticalSection(&g_console.writing);
+  }
 }
 
 void Bell() {
@@ -203,8 +191,16 @@ void WriteToTerminal(std::string_view text) {
     WriteBytes(output, text);
     return;
   }
-  SetConsoleMode(output, saved | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  WriteConsoleText(output, text);
+  if (SetConsoleMode(output, saved | ENABLE_PROCESSED_OUTPUT |
+                                 ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+      ProcessesEscapes(output)) {
+    WriteConsoleText(output, text);
+  } else {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    WORD plain = GetConsoleScreenBufferInfo(output, &info) ? info.wAttributes : 7;
+    WriteColouredText(output, text, plain);
+    SetConsoleTextAttribute(output, plain);
+  }
   SetConsoleMode(output, saved);
 }
 
@@ -229,11 +225,15 @@ void AttachTerminal(Console& console) {
   g_console.input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(g_console.output, &g_console.saved_output_mode)) {
-    // A console that takes no escape sequences gets the plain text at the end.
-    g_console.output_is_console =
-        SetConsoleMode(g_console.output, g_console.saved_output_mode | kDrawingMode) ||
-        SetConsoleMode(g_console.output, g_console.saved_output_mode | ENABLE_PROCESSED_OUTPUT |
-                                             ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    g_console.output_is_console = true;
+    g_console.cells.output = g_console.output;
+    // Escape sequences where the console acts on them; where it only says
+    // it does, or refuses, its own cell operations draw the grid.
+    g_console.escapes =
+        SetConsoleMode(g_console.output, g_console.saved_output_mode | kDrawingMode) &&
+        ProcessesEscapes(g_console.output);
+    if (!g_console.escapes)
+      RestoreMode();
   }
   g_console.input_is_console = GetConsoleMode(g_console.input, &mode) != 0;
   if (g_console.input == nullptr || g_console.input == INVALID_HANDLE_VALUE)
@@ -245,9 +245,11 @@ void AttachTerminal(Console& console) {
 }
 
 void DetachTerminal(Console& console) {
-  if (g_console.output_is_console) {
+  if (g_console.escapes) {
     PaintLast(console, g_console.painter);
     FlushOutput();
+  } else if (g_console.output_is_console) {
+    PaintCells(console, g_console.cells, true);
   } else {
     std::string text = PlainScreenText(console);
     DWORD mode = 0;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
+
+#include "platform/native_path.h"
 
 namespace dayscan {
 
@@ -253,6 +256,11 @@ void CloseAll(Files& files) {
 
 void DeleteFile(Files& files, const std::string& name) {
   Attempt(files, [&] { SysDelete(name); });
+}
+
+bool SameFile(const std::string& name, const std::string& other) {
+  std::error_code error;
+  return std::filesystem::equivalent(NativePath(name), NativePath(other), error) && !error;
 }
 
 std::int64_t ProbeFile(Files& files, const std::string& name) {

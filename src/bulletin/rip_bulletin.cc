@@ -1,6 +1,5 @@
 #include "bulletin/rip_bulletin.h"
 
-
 namespace dayscan {
 
 namespace {

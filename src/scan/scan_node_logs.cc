@@ -1,10 +1,8 @@
 #include "scan/scan_node_logs.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "run/configuration.h"
-#include "scan/parse_caller_record.h"
 #include "screen/status_screen.h"
 
 namespace dayscan {
@@ -39,7 +37,7 @@ std::optional<std::string> FindTodayRecord(RunState& run) {
   return std::nullopt;
 }
 
-void ScanNodeLogs(RunState& run) {
+void ScanNodeLogs(RunState& run, const ListCaller& list_caller) {
   do {
     run.NodeCounter = run.NodeCounter + 1;
     std::string log_name = LogName(run.NodeCounter);
@@ -48,7 +46,7 @@ void ScanNodeLogs(RunState& run) {
     if (ProbeFile(run.files, path) > 0) {
       OpenForReading(run.files, 1, path);
       while (std::optional<std::string> header = FindTodayRecord(run))
-        ParseCallerRecord(run, *header);
+        ParseCallerRecord(run, *header, list_caller);
       CloseChannel(run.files, 1);
     }
   } while (run.NodeCounter < NodeCountValue(run));

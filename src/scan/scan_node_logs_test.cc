@@ -15,19 +15,6 @@ namespace {
 
 constexpr char kSeparator[] = "------------------";
 
-std::string Today(std::string_view name) {
-  return "14:05 " + std::string(name) + " [1] - TOWN at 2400 on 03/14/95 14:05:00";
-}
-
-std::string OtherDay(std::string_view name) {
-  return "14:05 " + std::string(name) + " [1] - TOWN at 2400 on 03/13/95 14:05:00";
-}
-
-// A whole record: separator, header line, one activity line, closing line.
-std::string Record(std::string_view header) {
-  return LogLines({kSeparator, header, "14:06 A.ZIP downloaded", "14:09 Logged: 4 min, was on"});
-}
-
 TEST(MakeTodayStamp, MonthDayAndTwoDigitYear) {
   struct Case {
     Date date;
@@ -64,51 +51,69 @@ TEST(FindTodayRecord, RecordFraming) {
     std::string_view listed;  // the listed callers' names
     int failure;              // the code that ended the scan, 0 for none
   } cases[] = {
-      {"two records of today, in log order", Record(Today("ANN")) + Record(Today("BOB")),
-       "ANN |BOB ", 0},
+      {"two records of today, in log order",
+       TestRecord(TodayHeader("ANN")) + TestRecord(TodayHeader("BOB")), "ANN |BOB ", 0},
       {"a record of another day is passed over with its closing line",
-       Record(OtherDay("OLD")) + LogLines({"Logged in without colon"}) + Record(Today("ANN")),
+       TestRecord(OtherDayHeader("OLD")) + LogLines({"Logged in without colon"}) +
+           TestRecord(TodayHeader("ANN")),
        "ANN ", 0},
+      {"the stamp at the end of the header line",
+       TestRecord("14:05 ANN [1] - TOWN at 2400 on 14:05:00 03/14/95"), "ANN ", 0},
+      {"the stamp cut short at the end of the header line",
+       TestRecord("14:05 ANN [1] - TOWN at 2400 on 14:05:00 03/14/9"), "", 0},
+      {"the stamp of another year", TestRecord("14:05 ANN [1] - TOWN at 2400 on 03/14/96 14:05:00"),
+       "", 0},
+      {"the stamp among other slashes",
+       TestRecord("14:05 A/B/C [1] - TOWN at 2400 on 03/03/14/95 14:05:00"), "A/B/C ", 0},
       {"lines before the first separator are passed over",
-       LogLines({Today("EARLY"), "14:09 Logged: 4 min, was on"}) + Record(Today("ANN")), "ANN ", 0},
+       LogLines({TodayHeader("EARLY"), "14:09 Logged: 4 min, was on"}) +
+           TestRecord(TodayHeader("ANN")),
+       "ANN ", 0},
       {"a header line of today without \"[\" opens no record",
        LogLines(
            {kSeparator, "14:05 NOBRACKET - TOWN at 2400 on 03/14/95 14:05:00", "14:09 Logged: w"}) +
-           Record(Today("ANN")),
+           TestRecord(TodayHeader("ANN")),
        "ANN ", 0},
       {"the second of two separator lines is taken as the header line",
-       LogLines({kSeparator, kSeparator, Today("HIDDEN"), "14:09 Logged: 4 min, was on"}) +
-           Record(Today("ANN")),
+       LogLines({kSeparator, kSeparator, TodayHeader("HIDDEN"), "14:09 Logged: 4 min, was on"}) +
+           TestRecord(TodayHeader("ANN")),
        "ANN ", 0},
       {"a run of 40 hyphens is a separator",
-       LogLines({std::string(40, '-'), Today("ANN"), "14:09 Logged: 4 min, was on"}), "ANN ", 0},
-      {"18 hyphens among other text make a separator",
-       LogLines({"== ------------------ ==", Today("ANN"), "14:09 Logged: 4 min, was on"}), "ANN ",
+       LogLines({std::string(40, '-'), TodayHeader("ANN"), "14:09 Logged: 4 min, was on"}), "ANN ",
        0},
+      {"18 hyphens among other text make a separator",
+       LogLines({"== ------------------ ==", TodayHeader("ANN"), "14:09 Logged: 4 min, was on"}),
+       "ANN ", 0},
       {"17 hyphens make no separator",
-       LogLines({"-----------------", Today("ANN"), "14:09 Logged: 4 min, was on"}), "", 0},
+       LogLines({"-----------------", TodayHeader("ANN"), "14:09 Logged: 4 min, was on"}), "", 0},
       {"18 hyphens broken by a line end make no separator",
-       LogLines({"---------", "---------", Today("ANN"), "14:09 Logged: 4 min, was on"}), "", 0},
+       LogLines({"---------", "---------", TodayHeader("ANN"), "14:09 Logged: 4 min, was on"}), "",
+       0},
       {"a record without its closing line runs into the next one",
-       LogLines({kSeparator, Today("ANN"), "14:06 A.ZIP downloaded"}) + Record(Today("BOB")),
+       LogLines({kSeparator, TodayHeader("ANN"), "14:06 A.ZIP downloaded"}) +
+           TestRecord(TodayHeader("BOB")),
        "ANN ", 0},
       {"the log ends on a closing line without a line end",
-       LogLines({kSeparator, Today("ANN")}) + "14:09 Logged: 4 min, was on", "ANN ", 0},
+       LogLines({kSeparator, TodayHeader("ANN")}) + "14:09 Logged: 4 min, was on", "ANN ", 0},
       {"lines end in LF alone",
-       std::string(kSeparator) + "\n" + Today("ANN") + "\n14:09 Logged: 4 min, was\n", "ANN ", 0},
-      {"a separator as the last line", Record(Today("ANN")) + LogLines({kSeparator}), "ANN ",
-       kInputPastEnd},
-      {"a separator as the last line, without a line end", Record(Today("ANN")) + kSeparator,
+       std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n14:09 Logged: 4 min, was\n", "ANN ",
+       0},
+      {"a separator as the last line", TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}),
        "ANN ", kInputPastEnd},
+      {"a separator as the last line, without a line end",
+       TestRecord(TodayHeader("ANN")) + kSeparator, "ANN ", kInputPastEnd},
       {"the log ends inside a record of today",
-       Record(Today("ANN")) + LogLines({kSeparator, Today("BOB"), "14:06 A.ZIP downloaded"}),
+       TestRecord(TodayHeader("ANN")) +
+           LogLines({kSeparator, TodayHeader("BOB"), "14:06 A.ZIP downloaded"}),
        "ANN ", kInputPastEnd},
       {"the log ends inside a record of another day",
-       Record(Today("ANN")) + LogLines({kSeparator, OtherDay("BOB"), "14:06 A.ZIP downloaded"}),
+       TestRecord(TodayHeader("ANN")) +
+           LogLines({kSeparator, OtherDayHeader("BOB"), "14:06 A.ZIP downloaded"}),
        "ANN ", 0},
-      {"a byte 26 ends the log", Record(Today("ANN")) + "\x1A" + Record(Today("BOB")), "ANN ", 0},
+      {"a byte 26 ends the log",
+       TestRecord(TodayHeader("ANN")) + "\x1A" + TestRecord(TodayHeader("BOB")), "ANN ", 0},
       {"a byte 26 inside a record of today",
-       LogLines({kSeparator, Today("ANN"), "14:06 A.ZIP downloaded"}) + "\x1A" +
+       LogLines({kSeparator, TodayHeader("ANN"), "14:06 A.ZIP downloaded"}) + "\x1A" +
            LogLines({"14:09 Logged: 4 min, was on"}),
        "", kInputPastEnd},
   };
@@ -116,7 +121,7 @@ TEST(FindTodayRecord, RecordFraming) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     WriteTestLog(1, c.log);
-    WriteTestLog(2, Record(Today("NEXT")));
+    WriteTestLog(2, TestRecord(TodayHeader("NEXT")));
     ScanOutcome outcome = ScanTestLogs("2");
     if (c.failure) {
       ASSERT_TRUE(outcome.failure);
@@ -134,7 +139,7 @@ TEST(FindTodayRecord, RecordFraming) {
 TEST(FindTodayRecord, RecordWithoutClosingLineMakesOneCallerOfTwo) {
   ScopedTempDir dir;
   WriteTestLog(
-      1, LogLines({kSeparator, Today("ANN"), "14:06 A.ZIP downloaded", kSeparator,
+      1, LogLines({kSeparator, TodayHeader("ANN"), "14:06 A.ZIP downloaded", kSeparator,
                    "14:30 BOB [2] - CITY at 9600 on 03/14/95 14:30:00", "14:31 B.ZIP downloaded",
                    "14:32 new user added", "14:40 Logged: 9 min, was on"}));
   ScanOutcome outcome = ScanTestLogs("1");
@@ -155,7 +160,7 @@ TEST(FindTodayRecord, LeftOutLocalLogonCountsNothing) {
   WriteTestLog(1, LogLines({kSeparator, "09:00 SYSOP [1] - HOME on local 03/14/95 09:00:00",
                             "09:01 new user added", "09:02 Message left in conference 0",
                             // The search goes on right after the header line.
-                            kSeparator, Today("ANN"), "14:09 Logged: 4 min, was on",
+                            kSeparator, TodayHeader("ANN"), "14:09 Logged: 4 min, was on",
                             "09:30 Logged: 30 min, was on"}));
   ScanOutcome outcome = ScanTestLogs("1", "NO");
   EXPECT_FALSE(outcome.failure);
@@ -195,7 +200,7 @@ TEST(ScanNodeLogs, NodeLoop) {
     ScopedTempDir dir;
     MakeDirectory(kTestLogDir);
     for (int node : c.logs)
-      WriteTestLog(node, Record(Today("N" + std::to_string(node))));
+      WriteTestLog(node, TestRecord(TodayHeader("N" + std::to_string(node))));
     for (int node : c.empty)
       WriteTestLog(node, "");
     ScanOutcome outcome = ScanTestLogs(c.node_count);
@@ -212,10 +217,11 @@ TEST(ScanNodeLogs, NodeLoop) {
 
 TEST(ScanNodeLogs, LogEndingInsideARecordStopsTheLoop) {
   ScopedTempDir dir;
-  WriteTestLog(1, Record(Today("N1")));
-  WriteTestLog(2, Record(Today("N2")) + LogLines({kSeparator, Today("BROKEN"), "14:06 x"}));
+  WriteTestLog(1, TestRecord(TodayHeader("N1")));
+  WriteTestLog(
+      2, TestRecord(TodayHeader("N2")) + LogLines({kSeparator, TodayHeader("BROKEN"), "14:06 x"}));
   WriteTestLog(3, "");
-  WriteTestLog(4, Record(Today("N4")));
+  WriteTestLog(4, TestRecord(TodayHeader("N4")));
   ScanOutcome outcome = ScanTestLogs("4");
   ASSERT_TRUE(outcome.failure);
   EXPECT_EQ(outcome.failure->code, kInputPastEnd);
@@ -241,44 +247,56 @@ TEST(ScanNodeLogs, EndOfTheRun) {
     End end;
     bool no_calls_line;
   } cases[] = {
-      {"nobody called", "LOGS", "2", "YES", {{1, Record(OtherDay("OLD"))}}, kNormal, true},
+      {"nobody called",
+       "LOGS",
+       "2",
+       "YES",
+       {{1, TestRecord(OtherDayHeader("OLD"))}},
+       kNormal,
+       true},
       {"every caller a local logon left out",
        "LOGS",
        "1",
        "NO",
-       {{1, Record("09:00 SYSOP [1] - HOME on local 03/14/95 09:00:00")}},
+       {{1, TestRecord("09:00 SYSOP [1] - HOME on local 03/14/95 09:00:00")}},
        kNormal,
        true},
-      {"a caller listed", "LOGS", "1", "YES", {{1, Record(Today("ANN"))}}, kNormal, false},
+      {"a caller listed",
+       "LOGS",
+       "1",
+       "YES",
+       {{1, TestRecord(TodayHeader("ANN"))}},
+       kNormal,
+       false},
       {"node 2 of 4 ends inside a record",
        "LOGS",
        "4",
        "YES",
-       {{1, Record(OtherDay("OLD"))},
-        {2, LogLines({kSeparator, Today("BROKEN")})},
+       {{1, TestRecord(OtherDayHeader("OLD"))},
+        {2, LogLines({kSeparator, TodayHeader("BROKEN")})},
         {3, ""},
-        {4, Record(Today("N4"))}},
+        {4, TestRecord(TodayHeader("N4"))}},
        kFinished,
        false},
       {"node 2 of 2.5 ends inside a record",
        "LOGS",
        "2.5",
        "YES",
-       {{2, LogLines({kSeparator, Today("BROKEN")})}},
+       {{2, LogLines({kSeparator, TodayHeader("BROKEN")})}},
        kFinished,
        false},
       {"node 3 of 2.5 ends inside a record",
        "LOGS",
        "2.5",
        "YES",
-       {{3, LogLines({kSeparator, Today("BROKEN")})}},
+       {{3, LogLines({kSeparator, TodayHeader("BROKEN")})}},
        kFailureScreen,
        false},
       {"node 1 of 0 ends inside a record",
        "LOGS",
        "0",
        "YES",
-       {{1, LogLines({kSeparator, Today("BROKEN")})}},
+       {{1, LogLines({kSeparator, TodayHeader("BROKEN")})}},
        kFailureScreen,
        false},
       {"a malformed header line",

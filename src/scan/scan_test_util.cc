@@ -16,6 +16,20 @@ std::string LogLines(std::initializer_list<std::string_view> lines) {
   return text;
 }
 
+std::string TodayHeader(std::string_view name, std::string_view city) {
+  return "14:05 " + std::string(name) + " [1] - " + std::string(city) +
+         " at 2400 on 03/14/95 14:05:00";
+}
+
+std::string OtherDayHeader(std::string_view name) {
+  return "14:05 " + std::string(name) + " [1] - TOWN at 2400 on 03/13/95 14:05:00";
+}
+
+std::string TestRecord(std::string_view header) {
+  return LogLines(
+      {"------------------", header, "14:06 A.ZIP downloaded", "14:09 Logged: 4 min, was on"});
+}
+
 std::string TestLogPath(int node) {
   std::string number = std::to_string(node);
   return std::string(kTestLogDir) + "/ACTIVITY." + std::string(3 - number.size(), '0') + number;

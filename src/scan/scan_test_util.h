@@ -20,6 +20,14 @@ inline constexpr char kTestStamp[] = "03/14/95";
 /// The log directory of the scan tests, below the current directory.
 inline constexpr char kTestLogDir[] = "LOGS";
 
+/// A header line of `kTestDate` for `name` calling from `city` at 2400 baud.
+std::string TodayHeader(std::string_view name, std::string_view city = "TOWN");
+/// The same header line dated the day before.
+std::string OtherDayHeader(std::string_view name);
+/// A whole record: separator line, header line, one download and a closing
+/// line of 4 minutes.
+std::string TestRecord(std::string_view header);
+
 /// The lines joined into DOS text, each ending in CR LF.
 std::string LogLines(std::initializer_list<std::string_view> lines);
 /// The name of node `node`'s log in the test log directory.

@@ -124,9 +124,10 @@ const char* FindRun(const char* data, std::size_t size, char byte, std::size_t l
   return nullptr;
 }
 
-// Whether every byte of `needle` is the same: each equals the one after it.
+// Whether `needle` is a run of one byte: each byte equals the one after it.
+// A single byte is better left to memmem, which hands it to memchr.
 bool IsRun(std::string_view needle) {
-  return !needle.empty() && std::memcmp(needle.data(), needle.data() + 1, needle.size() - 1) == 0;
+  return needle.size() > 1 && std::memcmp(needle.data(), needle.data() + 1, needle.size() - 1) == 0;
 }
 
 // The first `needle` in the data; a run of one byte (the separator line's

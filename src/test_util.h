@@ -3,6 +3,7 @@
 // Helpers shared by the tests: scoped temporary directories, small files,
 // and screens compared cell by cell.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,28 @@ std::string SettingsFile(std::string_view log_path, std::string_view node_count,
                          std::string_view include_local = "YES",
                          std::string_view show_totals = "YES");
 
-/// Runs the program in-process in the current directory, with no waits.
+/// Runs the program in-process in the current directory, with no waits; the
+/// tail is taken as the system would hand it over.
 int RunInProcess(Console& console, const std::string& command_tail,
                  Date today = Date{6, 14, 1994});
+
+/// How a child process ended, and the text it reported.
+struct ChildResult {
+  bool exited = false;
+  int status = -1;
+  std::string report;
+};
+
+/// Limits a child process runs under.
+struct ChildLimits {
+  bool unprivileged = false;      // run as user and group 65534
+  long file_size_limit = -1;      // bytes; writes beyond fail (SIGXFSZ ignored)
+};
+
+/// Runs `body` in a forked child under the limits; `body` returns the exit
+/// status and fills in its report. The current directory is opened to all
+/// first when the child is unprivileged.
+ChildResult RunInChild(const ChildLimits& limits, const std::function<int(std::string& report)>& body);
 
 /// A row of the screen as text with its colour runs, "{fore/back}text...",
 /// so that a failed comparison shows where text and colours differ.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "bulletin/box_characters.h"
+
 namespace dayscan {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr char kNoCalls[] = "No Calls Have Been Received. You Are The First Call
 }  // namespace
 
 std::string RuleLine(const RunState& run) {
-  return run.colour_codes[2] + std::string(79, '\xC4');
+  return run.colour_codes[2] + std::string(79, kLineChar);
 }
 
 void WriteBulletinHeading(RunState& run) {
@@ -21,17 +23,16 @@ void WriteBulletinHeading(RunState& run) {
   OpenForWriting(files, kBulletinChannel, run.BulletinPath);
   if (ProbeFile(files, kHeaderFile) > 0) {
     OpenForReading(files, 1, kHeaderFile);
-    do {
+    // Tested before each line: a header file that begins with the DOS end
+    // marker (byte 26) has content but no line to read.
+    while (!AtEndOfFile(files, 1))
       Write(files, kBulletinChannel, ReadLine(files, 1), true);
-    } while (!AtEndOfFile(files, 1));
     CloseChannel(files, 1);
   }
   Write(files, kBulletinChannel, "", true);
   Write(files, kBulletinChannel, run.colour_codes[1] + kColumnHeading, true);
   Write(files, kBulletinChannel, RuleLine(run), true);
 }
-
-void WriteCallerLine(RunState&) {}
 
 void WriteNoCallsLine(RunState& run) {
   if (run.totals.Calls == 0)

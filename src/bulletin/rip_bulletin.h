@@ -5,9 +5,12 @@
 namespace dayscan {
 
 inline constexpr char kRipTemplate[] = "DAYSCAN.RIP";
+inline constexpr int kRipTemplateChannel = 1;
+inline constexpr int kRipBulletinChannel = 2;
+inline constexpr int kTextBulletinChannel = 3;
 
 /// Writes the RIP bulletin: the template with the whole text bulletin in
-/// place of its seventh line.
+/// place of its seventh line. Leaves the template and the RIP bulletin open.
 void BuildRipBulletin(RunState& run);
 
 }  // namespace dayscan

@@ -1,5 +1,7 @@
 #include "platform/command_tail.h"
 
+#include <algorithm>
+
 namespace dayscan {
 
 std::string CommandTail(int argc, const char* const* argv) {
@@ -9,9 +11,11 @@ std::string CommandTail(int argc, const char* const* argv) {
       tail += ' ';
     tail += argv[n];
   }
-  tail.erase(0, tail.find_first_not_of(' ') == std::string::npos
-                    ? tail.size()
-                    : tail.find_first_not_of(' '));
+  return NormalCommandTail(std::move(tail));
+}
+
+std::string NormalCommandTail(std::string tail) {
+  tail.erase(0, std::min(tail.find_first_not_of(' '), tail.size()));
   for (char& c : tail) {
     if (c >= 'a' && c <= 'z')
       c = static_cast<char>(c - 'a' + 'A');

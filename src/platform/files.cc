@@ -23,8 +23,10 @@ struct Channel {
   std::size_t begin = 0;
   std::size_t end = 0;
   bool drained = false;
-  // Write side: bytes not yet handed to the system.
+  // Write side: bytes not yet handed to the system, and whether the last
+  // line written still waits for its line end.
   std::string pending;
+  bool line_open = false;
 };
 
 namespace {
@@ -244,10 +246,21 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
 void Write(Files& files, int channel, std::string_view text, bool line_end) {
   Channel& ch = OpenChannel(files, channel);
   ch.pending.append(text);
-  if (line_end)
+  ch.line_open = !line_end && (ch.line_open || !text.empty());
+  // A line reaches the system at its line end, so that a full disk fails
+  // the write that meets it.
+  if (line_end) {
     ch.pending.append("\r\n");
-  if (ch.pending.size() >= kWriteChunk)
     Flush(ch);
+  } else if (ch.pending.size() >= kWriteChunk) {
+    Flush(ch);
+  }
+}
+
+void EndUnfinishedLine(Files& files, int channel) {
+  if (channel >= 1 && channel < static_cast<int>(files.channels.size()) &&
+      files.channels[channel] && files.channels[channel]->line_open)
+    Write(files, channel, "", true);
 }
 
 void CloseChannel(Files& files, int channel) {

@@ -46,6 +46,9 @@ std::string_view ReadLine(Files& files, int channel);
 bool SkipPastLineContaining(Files& files, int channel, std::string_view needle);
 
 void Write(Files& files, int channel, std::string_view text, bool line_end);
+/// Ends the line last written on `channel` when it was left unfinished;
+/// nothing when the channel is not open.
+void EndUnfinishedLine(Files& files, int channel);
 
 void CloseChannel(Files& files, int channel);
 /// Closes every open channel; nothing open is nothing to do.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/console.h"
 
 namespace dayscan {
@@ -14,5 +16,12 @@ void AttachTerminal(Console& console);
 /// restores the terminal; when output is not a terminal, prints the final
 /// grid as plain text instead.
 void DetachTerminal(Console& console);
+
+/// Writes UTF-8 text to the terminal or wherever standard output goes.
+void WriteToTerminal(std::string_view text);
+/// True when standard input is a terminal, where someone can press a key.
+bool InputIsTerminal();
+/// Waits until a key is pressed, and consumes it.
+void WaitForKey();
 
 }  // namespace dayscan

@@ -142,6 +142,31 @@ void PauseForKey(int seconds) {
 
 }  // namespace
 
+void WriteToTerminal(std::string_view text) {
+  WriteAll(text.data(), text.size());
+}
+
+bool InputIsTerminal() {
+  return isatty(STDIN_FILENO) == 1;
+}
+
+void WaitForKey() {
+  termios saved;
+  bool raw = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (raw) {
+    termios keys = saved;
+    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+  }
+  char key[64];
+  while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) {
+  }
+  if (raw)
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
 void AttachTerminal(Console& console) {
   g_terminal.output_is_terminal = isatty(STDOUT_FILENO) == 1;
   g_terminal.input_is_terminal = isatty(STDIN_FILENO) == 1;

@@ -1,5 +1,7 @@
 #include "run/finish.h"
 
+#include <string>
+
 #include "bulletin/bulletin_end.h"
 #include "bulletin/rip_bulletin.h"
 #include "run/run_end.h"
@@ -7,10 +9,54 @@
 
 namespace dayscan {
 
-void RipStep(RunState& run) {
-  if (ProbeFile(run.files, kRipTemplate) > 0)
-    BuildRipBulletin(run);
-  CloseAll(run.files);
+namespace {
+
+// What is left open after a failure is closed all the same; a second
+// failure to flush it would say nothing new.
+void CloseAllQuietly(Files& files) {
+  try {
+    CloseAll(files);
+  } catch (const Failure&) {
+  }
+}
+
+// Removes the RIP bulletin that this step had begun to write, so that no
+// caller is shown a part of one, and says in one line what went wrong.
+std::string AbandonRipBulletin(RunState& run, const Failure& failure, bool begun) {
+  CloseAllQuietly(run.files);
+  std::string report = std::string("DAYSCAN: RIP bulletin not written: ") +
+                       DescribeFailure(failure.code) + " (" + std::to_string(failure.code) + ")";
+  if (begun) {
+    try {
+      DeleteFile(run.files, run.RipPath);
+    } catch (const Failure&) {
+      report += ", a part is left";
+    }
+  }
+  if (!failure.what.empty())
+    report += ": " + failure.what;
+  return report.substr(0, kColumns - 1);
+}
+
+}  // namespace
+
+std::string RipStep(RunState& run) {
+  // A failure here comes after the text bulletin is complete and closed, so
+  // it does not go to error recovery, which would write its closing section
+  // once more: the text bulletin stays as it is and the run ends as usual.
+  bool built = false;
+  try {
+    if (ProbeFile(run.files, kRipTemplate) > 0) {
+      BuildRipBulletin(run);
+      built = true;
+    }
+    CloseAll(run.files);
+  } catch (const Failure& failure) {
+    // The RIP bulletin was begun once its channel was opened.
+    bool begun = built || run.files.channels[kRipBulletinChannel] != nullptr;
+    return AbandonRipBulletin(run, failure, begun);
+  }
+  return "";
 }
 
 void Finish(RunState& run) {
@@ -20,8 +66,11 @@ void Finish(RunState& run) {
   WriteBulletinEnd(run);
   SetColour(run.console, 7, 0);
   CloseAll(run.files);
-  RipStep(run);
+  std::string rip_report = RipStep(run);
   LeaveStatusScreen(run.console);
+  // On row 12, below the status screen; the system prompt follows under it.
+  if (!rip_report.empty())
+    Print(run.console, rip_report, true);
   EndRun(0);
 }
 

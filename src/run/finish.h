@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "run/run_state.h"
 
 namespace dayscan {
@@ -9,6 +11,7 @@ namespace dayscan {
 [[noreturn]] void Finish(RunState& run);
 
 /// The RIP step: builds the RIP bulletin when the template has content.
-void RipStep(RunState& run);
+/// Returns a one-line report when it failed, else nothing.
+std::string RipStep(RunState& run);
 
 }  // namespace dayscan

@@ -61,6 +61,7 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
   run.files.on_refused = [&run](const Failure& failure, int attempts) {
     RetryRefusedAccess(run, failure, attempts);
   };
+  int status = 0;
   try {
     try {
       try {
@@ -72,12 +73,19 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
       ErrorRecovery(run, failure);
     }
   } catch (const RunEnded& end) {
-    return end.status;
+    status = end.status;
   } catch (const Failure& failure) {
-    return ReportFailure(run, failure);
+    status = ReportFailure(run, failure);
   } catch (const std::bad_alloc&) {
-    return ReportFailure(run, Failure{kOutOfMemory, ""});
+    status = ReportFailure(run, Failure{kOutOfMemory, ""});
   }
+  // A run cut short in the middle of a bulletin line still leaves a file of
+  // whole lines; what could not be written is lost with the disk it needed.
+  try {
+    EndUnfinishedLine(run.files, kBulletinChannel);
+  } catch (const Failure&) {
+  }
+  return status;
 }
 
 int RunOnSystem(int argc, const char* const* argv) {

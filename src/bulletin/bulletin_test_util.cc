@@ -1,0 +1,37 @@
+#include "bulletin/bulletin_test_util.h"
+
+#include "bulletin/box_characters.h"
+#include "bulletin/bulletin_heading.h"
+#include "test_util.h"
+
+namespace dayscan {
+
+BulletinRun::BulletinRun() : run(console, [this] { return date; }, "TODAY") {
+  run.colour_codes = MarkedColourCodes();
+  run.OutputBase = "TODAY";
+  run.BulletinPath = kTestBulletin;
+  run.RipPath = kTestRipBulletin;
+  run.settings.ShowTotals = "YES";
+}
+
+ColourCodeTable MarkedColourCodes() {
+  ColourCodeTable codes;
+  for (int n = 1; n <= 18; ++n)
+    codes.entries[n - 1] = "<" + std::to_string(n) + ">";
+  return codes;
+}
+
+void OpenBulletin(RunState& run) {
+  OpenForWriting(run.files, kBulletinChannel, run.BulletinPath);
+}
+
+std::string ClosedBulletin(RunState& run) {
+  CloseAll(run.files);
+  return ReadFile(run.BulletinPath);
+}
+
+std::string Rule(int count) {
+  return std::string(count, kLineChar);
+}
+
+}  // namespace dayscan

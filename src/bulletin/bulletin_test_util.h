@@ -1,0 +1,35 @@
+#pragma once
+
+// A run state for the bulletin tests, its bulletin written to a file in the
+// current directory.
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/date.h"
+#include "run/run_state.h"
+
+namespace dayscan {
+
+inline constexpr char kTestBulletin[] = "TODAY.BBS";
+inline constexpr char kTestRipBulletin[] = "TODAY.RIP";
+inline constexpr char kCrLf[] = "\r\n";
+
+struct BulletinRun {
+  BulletinRun();
+
+  Console console;
+  Date date{6, 14, 1994};
+  RunState run;
+};
+
+/// Colour code n is "<n>", so that every code shows where it stands.
+ColourCodeTable MarkedColourCodes();
+/// Opens the bulletin on its channel, as the heading does.
+void OpenBulletin(RunState& run);
+/// Closes every file and returns the bulletin's bytes.
+std::string ClosedBulletin(RunState& run);
+/// `count` rule characters.
+std::string Rule(int count);
+
+}  // namespace dayscan

@@ -1,0 +1,40 @@
+#include "bulletin/caller_line.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "bulletin/bulletin_heading.h"
+#include "bulletin/format_using.h"
+
+namespace dayscan {
+
+std::string CallerLineTemplate(const ColourCodeTable& codes, std::int16_t city_code_width) {
+  // A width below 0 cannot come from a city; it must not shrink the field.
+  int widening = std::max<int>(city_code_width, 0);
+  return codes[3] + "\\ \\ " +
+         codes[4] + "\\" + std::string(15, ' ') + "\\ " +
+         codes[5] + "\\" + std::string(19 + widening, ' ') + "\\ " +
+         codes[6] + "\\   \\ " +
+         codes[7] + "\\   \\ " +
+         codes[8] + "###  " +
+         codes[9] + "###  ### ### " +
+         codes[10] + "\\   \\";
+}
+
+std::string NodeNumber(float node_counter) {
+  char digits[32];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, node_counter);
+  return std::string(digits, error == std::errc() ? end : digits);
+}
+
+void WriteCallerLine(RunState& run) {
+  const CallerEntry& caller = run.caller;
+  const std::string node_number = NodeNumber(run.NodeCounter);
+  FormatUsing(run.files, kBulletinChannel,
+              CallerLineTemplate(run.colour_codes, caller.CityCodeWidth),
+              {node_number, caller.CallerName, caller.City, caller.CallTime,
+               caller.ConnectSpeed, caller.MinutesOn, caller.MessagesLeft, caller.Uploads,
+               caller.Downloads, caller.FlagLetters});
+}
+
+}  // namespace dayscan

@@ -1,0 +1,183 @@
+#include "bulletin/rip_bulletin.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "bulletin/bulletin_test_util.h"
+#include "run/finish.h"
+#include "run/run_end.h"
+#include "test_util.h"
+
+namespace dayscan {
+namespace {
+
+const std::string kTextBulletin = "B1 @0B@\xC4\xC4\r\n\r\nB3\r\n";
+
+std::string Numbered(const char* prefix, int count, const char* line_end = kCrLf) {
+  std::string lines;
+  for (int n = 1; n <= count; ++n)
+    lines += prefix + std::to_string(n) + line_end;
+  return lines;
+}
+
+// Runs the RIP step beside a finished text bulletin; returns its report.
+std::string RunRipStep() {
+  BulletinRun test;
+  return RipStep(test.run);
+}
+
+TEST(RipStep, TemplateWithTheTextBulletinInPlaceOfLineSeven) {
+  struct Case {
+    const char* what;
+    std::string rip_template;
+    std::string rip_bulletin;
+  };
+  const std::string first_six = Numbered("T", 6);
+  const Case cases[] = {
+      {"exactly eight lines", Numbered("T", 8), first_six + kTextBulletin + "T8\r\n"},
+      {"the seventh line is dropped", first_six + "SEVENTH LINE\r\nT8\r\n",
+       first_six + kTextBulletin + "T8\r\n"},
+      {"last line without a line end", first_six + "T7\r\nT8\r\nT9",
+       first_six + kTextBulletin + "T8\r\nT9\r\n"},
+      {"lines ending in LF alone", Numbered("T", 9, "\n"),
+       first_six + kTextBulletin + "T8\r\nT9\r\n"},
+      {"an empty eighth line", first_six + "T7\r\n\r\n", first_six + kTextBulletin + "\r\n"},
+  };
+  ScopedTempDir dir;
+  for (const Case& c : cases) {
+    WriteFile(kTestBulletin, kTextBulletin);
+    WriteFile(kRipTemplate, c.rip_template);
+    EXPECT_EQ(RunRipStep(), "") << c.what;
+    EXPECT_EQ(ReadFile(kTestRipBulletin), c.rip_bulletin) << c.what;
+    EXPECT_EQ(ReadFile(kRipTemplate), c.rip_template) << c.what;
+    EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin) << c.what;
+  }
+}
+
+TEST(RipStep, ExistingRipBulletinIsReplaced) {
+  ScopedTempDir dir;
+  WriteFile(kTestBulletin, kTextBulletin);
+  WriteFile(kRipTemplate, Numbered("T", 8));
+  WriteFile(kTestRipBulletin, Numbered("an older and much longer RIP bulletin line ", 40));
+  EXPECT_EQ(RunRipStep(), "");
+  EXPECT_EQ(ReadFile(kTestRipBulletin), Numbered("T", 6) + kTextBulletin + "T8\r\n");
+}
+
+TEST(RipStep, NoTemplateNoRipBulletin) {
+  ScopedTempDir dir;
+  WriteFile(kTestBulletin, kTextBulletin);
+  EXPECT_EQ(RunRipStep(), "");
+  EXPECT_FALSE(FileExists(kRipTemplate));
+  EXPECT_FALSE(FileExists(kTestRipBulletin));
+}
+
+TEST(RipStep, EmptyTemplateIsDeletedAndAnOldRipBulletinKept) {
+  ScopedTempDir dir;
+  WriteFile(kTestBulletin, kTextBulletin);
+  WriteFile(kRipTemplate, "");
+  WriteFile(kTestRipBulletin, "yesterday\r\n");
+  EXPECT_EQ(RunRipStep(), "");
+  EXPECT_FALSE(FileExists(kRipTemplate));
+  EXPECT_EQ(ReadFile(kTestRipBulletin), "yesterday\r\n");
+}
+
+TEST(RipStep, ShortTemplateLeavesNoPartOfARipBulletin) {
+  struct Case {
+    int lines;
+    bool old_rip_bulletin;
+  };
+  const Case cases[] = {{1, false}, {6, false}, {7, false}, {7, true}, {3, true}};
+  ScopedTempDir dir;
+  for (const Case& c : cases) {
+    WriteFile(kTestBulletin, kTextBulletin);
+    WriteFile(kRipTemplate, Numbered("T", c.lines));
+    if (c.old_rip_bulletin)
+      WriteFile(kTestRipBulletin, "yesterday\r\n");
+    std::string report = RunRipStep();
+    EXPECT_NE(report.find("RIP bulletin not written: input past end of file"),
+              std::string::npos)
+        << c.lines << " lines: " << report;
+    EXPECT_LT(report.size(), 80u);
+    EXPECT_FALSE(FileExists(kTestRipBulletin)) << c.lines << " lines";
+    EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin) << c.lines << " lines";
+    EXPECT_EQ(ReadFile(kRipTemplate), Numbered("T", c.lines)) << c.lines << " lines";
+  }
+}
+
+TEST(RipStep, FailureBeforeTheRipBulletinIsOpenedLeavesTheOldOne) {
+  ScopedTempDir dir;
+  WriteFile(kRipTemplate, Numbered("T", 8));
+  WriteFile(kTestRipBulletin, "yesterday\r\n");
+  // No text bulletin to read.
+  std::string report = RunRipStep();
+  EXPECT_NE(report.find("file not found"), std::string::npos) << report;
+  EXPECT_EQ(ReadFile(kTestRipBulletin), "yesterday\r\n");
+}
+
+TEST(RipStep, RipBulletinThatCannotBeWritten) {
+  ScopedTempDir dir;
+  WriteFile(kTestBulletin, kTextBulletin);
+  WriteFile(kRipTemplate, Numbered("T", 8));
+  MakeDirectory(kTestRipBulletin);  // refused, also to a superuser
+  std::string report = RunRipStep();
+  EXPECT_NE(report.find("path/file access error"), std::string::npos) << report;
+  EXPECT_TRUE(FileExists(kTestRipBulletin));
+  EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin);
+}
+
+TEST(RipStep, FullDiskLeavesNoPartOfARipBulletin) {
+  ScopedTempDir dir;
+  const std::string long_bulletin = Numbered("a text bulletin line of some length ", 100);
+  WriteFile(kTestBulletin, long_bulletin);
+  WriteFile(kRipTemplate, Numbered("T", 8));
+  ChildResult child = RunInChild({.file_size_limit = 1000}, [](std::string& report) {
+    report = RunRipStep();
+    return 0;
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_NE(child.report.find("RIP bulletin not written: disk full"), std::string::npos)
+      << child.report;
+  EXPECT_FALSE(FileExists(kTestRipBulletin));
+  EXPECT_EQ(ReadFile(kTestBulletin), long_bulletin);
+}
+
+TEST(RipStep, ReadOnlyRipBulletinIsLeftAsItWas) {
+  ScopedTempDir dir;
+  WriteFile(kTestBulletin, kTextBulletin);
+  WriteFile(kRipTemplate, Numbered("T", 8));
+  WriteFile(kTestRipBulletin, "yesterday\r\n");
+  chmod(kTestRipBulletin, 0444);
+  ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
+    report = RunRipStep();
+    return 0;
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_NE(child.report.find("path/file access error"), std::string::npos) << child.report;
+  EXPECT_EQ(ReadFile(kTestRipBulletin), "yesterday\r\n");
+  EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin);
+}
+
+TEST(Finish, RipFailureIsReportedAndTheRunEndsAsUsual) {
+  ScopedTempDir dir;
+  WriteFile(kRipTemplate, Numbered("T", 7));
+  BulletinRun test;
+  OpenBulletin(test.run);
+  Write(test.run.files, 5, "B1", true);
+  int status = -1;
+  try {
+    Finish(test.run);
+  } catch (const RunEnded& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(FileExists(kTestRipBulletin));
+  EXPECT_EQ(ReadFile(kTestBulletin).substr(0, 4), "B1\r\n");
+  EXPECT_EQ(RowText(test.console, 8).substr(48, 21), kStatusDone);
+  EXPECT_EQ(RowText(test.console, 12),
+            "DAYSCAN: RIP bulletin not written: input past end of file (62): DAYSCAN.RIP     ");
+  EXPECT_EQ(test.console.row, 13);
+  EXPECT_EQ(test.console.column, 1);
+}
+
+}  // namespace
+}  // namespace dayscan

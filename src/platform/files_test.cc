@@ -1,0 +1,246 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace dayscan {
+namespace {
+
+// Reads every line of `name` the way the program does: lines while the
+// end-of-file test is false.
+std::vector<std::string> ReadAllLines(Files& files, const std::string& name) {
+  std::vector<std::string> lines;
+  OpenForReading(files, 1, name);
+  while (!AtEndOfFile(files, 1))
+    lines.emplace_back(ReadLine(files, 1));
+  CloseChannel(files, 1);
+  return lines;
+}
+
+int FailureCodeOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+TEST(FilesTest, ReadsDosAndUnixLines) {
+  struct Case {
+    const char* content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"one\r\ntwo", {"one", "two"}},            // last line without a line end
+      {"one\r\n\r\n\r\n", {"one", "", ""}},
+      {"a\rb\r\n", {"a\rb"}},                    // a lone CR is part of the line
+      {"one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},  // byte 26 ends the data
+      {"\x1A" "after", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("FILE.TXT", c.content);
+    Files files;
+    EXPECT_EQ(ReadAllLines(files, "FILE.TXT"), c.lines) << c.content;
+  }
+}
+
+TEST(FilesTest, KeepsNulAndHighBytesInLines) {
+  ScopedTempDir dir;
+  std::string line("a\0b\xFF\x80", 5);
+  WriteFile("FILE.TXT", line + "\r\n");
+  Files files;
+  EXPECT_EQ(ReadAllLines(files, "FILE.TXT"), std::vector<std::string>{line});
+}
+
+TEST(FilesTest, ReadsLinesLongerThanTheBuffer) {
+  ScopedTempDir dir;
+  std::string long_line(3 << 20, 'x');
+  WriteFile("FILE.TXT", "short\r\n" + long_line + "\r\nend");
+  Files files;
+  EXPECT_EQ(ReadAllLines(files, "FILE.TXT"),
+            (std::vector<std::string>{"short", long_line, "end"}));
+}
+
+TEST(FilesTest, ReadingPastTheEndFails) {
+  ScopedTempDir dir;
+  WriteFile("FILE.TXT", "only\r\n");
+  Files files;
+  OpenForReading(files, 1, "FILE.TXT");
+  EXPECT_EQ(ReadLine(files, 1), "only");
+  EXPECT_TRUE(AtEndOfFile(files, 1));
+  EXPECT_EQ(FailureCodeOf([&] { ReadLine(files, 1); }), kInputPastEnd);
+}
+
+TEST(FilesTest, SkipsPastTheLineHoldingTheNeedle) {
+  struct Case {
+    std::string content;
+    bool found;
+    std::string next;  // the line read after the skip, if any
+  } cases[] = {
+      {"a\r\nxx--yy\r\nheader\r\n", true, "header"},
+      {"a\r\nb\r\n", false, ""},
+      {"--\r\n", true, ""},                       // needle on the last line
+      {"-\r\n-\r\nlast", false, ""},              // no match across lines
+      {std::string(2 << 20, 'q') + "--\r\nnext", true, "next"},  // past a refill
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("LOG", c.content);
+    Files files;
+    OpenForReading(files, 1, "LOG");
+    EXPECT_EQ(SkipPastLineContaining(files, 1, "--"), c.found) << c.content.substr(0, 20);
+    if (!c.next.empty())
+      EXPECT_EQ(ReadLine(files, 1), c.next);
+    else
+      EXPECT_TRUE(AtEndOfFile(files, 1));
+  }
+}
+
+TEST(FilesTest, FindsNeedleSplitAcrossReads) {
+  ScopedTempDir dir;
+  // The needle straddles the 1 MiB boundary of the first read.
+  std::string content((1 << 20) - 3, 'x');
+  content += "------\r\nheader\r\n";
+  WriteFile("LOG", content);
+  Files files;
+  OpenForReading(files, 1, "LOG");
+  EXPECT_TRUE(SkipPastLineContaining(files, 1, "------"));
+  EXPECT_EQ(ReadLine(files, 1), "header");
+}
+
+TEST(FilesTest, WritesLinesWithCrLf) {
+  ScopedTempDir dir;
+  Files files;
+  OpenForWriting(files, 5, "OUT.BBS");
+  Write(files, 5, "one", true);
+  Write(files, 5, "tw", false);
+  Write(files, 5, "o", true);
+  Write(files, 5, "unfinished", false);
+  EndUnfinishedLine(files, 5);
+  EndUnfinishedLine(files, 5);  // the line is whole now
+  EndUnfinishedLine(files, 3);  // not open
+  CloseAll(files);
+  EXPECT_EQ(ReadFile("OUT.BBS"), "one\r\ntwo\r\nunfinished\r\n");
+}
+
+TEST(FilesTest, OpeningForWritingEmptiesAnExistingFile) {
+  ScopedTempDir dir;
+  WriteFile("OUT.BBS", "old contents\r\n");
+  Files files;
+  OpenForWriting(files, 5, "OUT.BBS");
+  CloseAll(files);
+  EXPECT_EQ(ReadFile("OUT.BBS"), "");
+}
+
+TEST(FilesTest, BinaryAccessCreatesAMissingFile) {
+  ScopedTempDir dir;
+  Files files;
+  OpenForBinary(files, 1, "NEW.DAT");
+  EXPECT_EQ(FileLength(files, 1), 0);
+  CloseAll(files);
+  EXPECT_TRUE(FileExists("NEW.DAT"));
+  EXPECT_EQ(FailureCodeOf([&] { OpenForReading(files, 1, "MISSING.DAT"); }), kFileNotFound);
+}
+
+TEST(FilesTest, ProbeLeavesNothingBehind) {
+  ScopedTempDir dir;
+  Files files;
+  EXPECT_EQ(ProbeFile(files, "MISSING.LOG"), 0);
+  EXPECT_FALSE(FileExists("MISSING.LOG"));
+
+  WriteFile("EMPTY.LOG", "");
+  EXPECT_EQ(ProbeFile(files, "EMPTY.LOG"), 0);
+  EXPECT_FALSE(FileExists("EMPTY.LOG"));
+
+  WriteFile("FULL.LOG", "12345");
+  EXPECT_EQ(ProbeFile(files, "FULL.LOG"), 5);
+  EXPECT_EQ(ReadFile("FULL.LOG"), "12345");
+  EXPECT_FALSE(files.channels[1]);
+}
+
+TEST(FilesTest, SortsRefusedAccessFromMissingDirectory) {
+  ScopedTempDir dir;
+  MakeDirectory("ADIR");
+  MakeDirectory("sub");
+  WriteFile("PLAIN", "x");
+  struct Case {
+    std::function<void(Files&)> operation;
+    int code;
+    const char* what;
+  } cases[] = {
+      {[](Files& f) { OpenForWriting(f, 5, "NODIR\\OUT.BBS"); }, kPathNotFound, "write, no dir"},
+      {[](Files& f) { OpenForReading(f, 1, "NODIR\\IN.TXT"); }, kPathNotFound, "read, no dir"},
+      {[](Files& f) { OpenForReading(f, 1, "SUB\\IN.TXT"); }, kFileNotFound, "read, no file"},
+      {[](Files& f) { ProbeFile(f, "NODIR\\ACTIVITY.001"); }, kPathNotFound, "probe, no dir"},
+      {[](Files& f) { ProbeFile(f, "PLAIN\\ACTIVITY.001"); }, kPathNotFound, "file as dir"},
+      {[](Files& f) { OpenForWriting(f, 5, "ADIR"); }, kAccessRefused, "write a directory"},
+      {[](Files& f) { OpenForReading(f, 1, "ADIR"); }, kAccessRefused, "read a directory"},
+      {[](Files& f) { OpenForBinary(f, 1, "ADIR"); }, kAccessRefused, "binary a directory"},
+      {[](Files& f) { DeleteFile(f, "ADIR"); }, kAccessRefused, "delete a directory"},
+  };
+  for (const Case& c : cases) {
+    Files files;
+    EXPECT_EQ(FailureCodeOf([&] { c.operation(files); }), c.code) << c.what;
+  }
+}
+
+TEST(FilesTest, RetriesARefusedAccessWhileTheHookReturns) {
+  ScopedTempDir dir;
+  MakeDirectory("OUT.BBS");
+  Files files;
+  std::vector<int> attempts;
+  files.on_refused = [&](const Failure& failure, int attempt) {
+    attempts.push_back(attempt);
+    if (attempt == 2)
+      std::filesystem::remove("OUT.BBS");  // the sysop mends it meanwhile
+    if (attempt == 5)
+      throw failure;
+  };
+  OpenForWriting(files, 5, "OUT.BBS");
+  EXPECT_EQ(attempts, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(files.channels[5]);
+}
+
+TEST(FilesTest, ResolvesNamesRegardlessOfLetterCase) {
+  ScopedTempDir dir;
+  MakeDirectory("srv/bbs/disp");
+  MakeDirectory("logs");
+  WriteFile("logs/activity.001", "log\r\n");
+  WriteFile("Exact", "exact\r\n");
+  WriteFile("EXACT", "upper\r\n");
+  Files files;
+
+  // An upper-cased command tail creates its file in the lower-case directory.
+  OpenForWriting(files, 5, "SRV/BBS/DISP/TODAY.BBS");
+  CloseAll(files);
+  EXPECT_TRUE(FileExists("srv/bbs/disp/TODAY.BBS"));
+
+  EXPECT_EQ(ReadAllLines(files, "LOGS\\ACTIVITY.001"), std::vector<std::string>{"log"});
+  EXPECT_EQ(ReadAllLines(files, "EXACT"), std::vector<std::string>{"upper"});
+  EXPECT_EQ(ReadAllLines(files, "Exact"), std::vector<std::string>{"exact"});
+  EXPECT_EQ(ReadAllLines(files, ".\\logs\\..\\LOGS\\Activity.001"),
+            std::vector<std::string>{"log"});
+}
+
+TEST(FilesTest, ChannelMisuseFails) {
+  ScopedTempDir dir;
+  WriteFile("A", "a\r\n");
+  Files files;
+  OpenForReading(files, 1, "A");
+  EXPECT_EQ(FailureCodeOf([&] { OpenForReading(files, 1, "A"); }), kFileAlreadyOpen);
+  EXPECT_NE(FailureCodeOf([&] { ReadLine(files, 2); }), 0);
+  CloseAll(files);
+  CloseAll(files);  // nothing open is nothing to do
+}
+
+}  // namespace
+}  // namespace dayscan

@@ -1,0 +1,92 @@
+// Real faults on real files: a disk that fills up, a log that may not be
+// read. Each run happens in a child process that carries the fault.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "run/run.h"
+#include "test_util.h"
+
+namespace dayscan {
+namespace {
+
+constexpr char kLog[] =
+    "----------------------------------------\r\n"
+    "08:15 NIGHT OWL [2] - SPRINGFIELD, IL at 14400 on 06/13/94 08:15:09\r\n"
+    "08:38 Logged: 23 min, was online 23 min\r\n";
+
+std::string Heading() {
+  return "\r\n<1>#   Caller            From                  Call  Baud  Time Msgs Ups Dns "
+         "Flags\r\n<2>" + std::string(79, '\xC4') + "\r\n";
+}
+
+void WriteBoard() {
+  WriteFile("Dayscan.Dat", NumberedColourCodes());
+  WriteFile("DAYSCAN.CFG", SettingsFile("LOGS", "1"));
+  MakeDirectory("LOGS");
+  WriteFile("LOGS/ACTIVITY.001", kLog);
+}
+
+TEST(FaultTest, DiskFillingUpWhileTheBulletinIsWritten) {
+  const long heading = static_cast<long>(Heading().size());
+  struct Case {
+    const char* what;
+    long limit;
+    int status;
+    const char* screen_row;  // a row the run ends with, and its number
+    int row;
+  } cases[] = {
+      // Before the scan has started the run ends with the failure screen.
+      {"in the heading", heading - 10, 0, "No activity.xxx log was found!!! ", 3},
+      // Once it has, finishing is tried again, and the second failure ends
+      // the run with a report.
+      {"after the heading", heading + 10, 1, "DAYSCAN: disk full (error 61)", 12},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteBoard();
+    ChildResult child = RunInChild({.file_size_limit = c.limit}, [&](std::string& report) {
+      Console console;
+      int status = RunInProcess(console, "today");
+      report = RowText(console, c.row);
+      return status;
+    });
+    ASSERT_TRUE(child.exited) << c.what;
+    EXPECT_EQ(child.status, c.status) << c.what;
+    EXPECT_EQ(child.report.substr(0, std::string(c.screen_row).size()), c.screen_row) << c.what;
+    std::string bulletin = ReadFile("TODAY.BBS");
+    EXPECT_EQ(static_cast<long>(bulletin.size()), c.limit) << c.what;
+    if (c.limit <= heading)
+      EXPECT_EQ(bulletin, Heading().substr(0, bulletin.size())) << c.what;
+    else
+      EXPECT_EQ(bulletin.substr(0, Heading().size()), Heading()) << c.what;
+    EXPECT_EQ(ReadFile("LOGS/ACTIVITY.001"), kLog) << c.what;
+  }
+}
+
+TEST(FaultTest, LogThatMayNotBeRead) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  ScopedTempDir dir;
+  WriteBoard();
+  chmod("LOGS", 0777);
+  chmod("LOGS/ACTIVITY.001", 0);
+  ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
+    Console console;
+    int status = RunInProcess(console, "today");
+    report = RowText(console, 3);
+    return status;
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.report.substr(0, 35), "Output Path and FileName Incorrect!");
+  EXPECT_EQ(ReadFile("TODAY.BBS"), Heading());
+  chmod("LOGS/ACTIVITY.001", 0644);
+  EXPECT_EQ(ReadFile("LOGS/ACTIVITY.001"), kLog);
+}
+
+}  // namespace
+}  // namespace dayscan

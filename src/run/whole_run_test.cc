@@ -1,0 +1,92 @@
+// Whole runs on small boards, compared with the bulletin a caller would see.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/run.h"
+#include "test_util.h"
+
+namespace dayscan {
+namespace {
+
+constexpr char kExampleColourCodes[] =
+    "@0B@\r\n@09@\r\n@0F@\r\n@0E@\r\n@0A@\r\n@0B@\r\n@0C@\r\n@0D@\r\n@07@\r\n"
+    "@0F@\r\n@0E@\r\n@07@\r\n@0B@\r\n@09@\r\n@0F@\r\n@0E@\r\n@0F@\r\n@0C@\r\n";
+
+// Node 1: two callers of the day between records of other days.
+constexpr char kNode1Log[] =
+    "----------------------------------------------------------------------\r\n"
+    "22:10 NIGHT OWL [2] - SPRINGFIELD, IL at 14400 on 06/13/94 22:10:09\r\n"
+    "22:15 Message left in conference 0\r\n"
+    "22:40 Logged: 30 min, was online 30 min\r\n"
+    "----------------------------------------------------------------------\r\n"
+    "08:15 NIGHT OWL [2] - SPRINGFIELD, IL at 14400 on 06/14/94 08:15:09\r\n"
+    "08:17 ONELINER: Good morning all\r\n"
+    "08:20 Message left in conference 0\r\n"
+    "08:31 GAMES.ZIP downloaded\r\n"
+    "08:32 NEWS.TXT downloaded\r\n"
+    "08:37 CARRIER lost\r\n"
+    "08:38 Logged: 23 min, was online 23 min\r\n"
+    "----------------------------------------------------------------------\r\n"
+    "10:40 A VERY LONG CALLER NAME [5] - @0C@RED@07@ CITY at 9600 on 06/14/94 10:40:44\r\n"
+    "10:41 DOOR #: 3 opened\r\n"
+    "10:50 Message left in conference 1\r\n"
+    "10:51 Message left in conference 1\r\n"
+    "10:52 Message left in conference 1\r\n"
+    "10:53 Message left in conference 1\r\n"
+    "10:54 Message left in conference 1\r\n"
+    "10:55 Message left in conference 1\r\n"
+    "10:56 Message left in conference 1\r\n"
+    "10:57 Message left in conference 1\r\n"
+    "10:58 Message left in conference 1\r\n"
+    "10:59 Message left in conference 1\r\n"
+    "11:00 Message left in conference 1\r\n"
+    "11:01 Message left in conference 1\r\n"
+    "11:05 FILE1.ZIP uploaded\r\n"
+    "11:06 FILE2.ZIP uploaded\r\n"
+    "11:07 FILE3.ZIP uploaded\r\n"
+    "11:15 Time limit EXCEEDED\r\n"
+    "11:21 Logged: 41 min, was online 41 min\r\n";
+
+// Node 2: a new user.
+constexpr char kNode2Log[] =
+    "----------------------------------------------------------------------\r\n"
+    "09:02 FIRST CALLER [9] - RIVERSIDE, CA at 2400 on 06/14/94 09:02:31\r\n"
+    "09:03 New user added to the user base\r\n"
+    "09:07 Logged: 5 min, was online 5 min\r\n";
+
+void WriteExampleBoard(std::string_view node1, std::string_view node2) {
+  WriteFile("Dayscan.Dat", kExampleColourCodes);
+  WriteFile("DAYSCAN.CFG", SettingsFile("LOGS\\", "2"));
+  WriteFile("DAYSCAN.HDR", "Welcome to the example board\r\n");
+  MakeDirectory("LOGS");
+  WriteFile("LOGS/ACTIVITY.001", node1);
+  WriteFile("LOGS/ACTIVITY.002", node2);
+}
+
+std::string Expected(const char* name) {
+  return ReadFile(std::string(DAYSCAN_SOURCE_DIR) + "/src/bulletin/testdata/" + name);
+}
+
+TEST(WholeRunTest, WorkedExampleByteForByte) {
+  ScopedTempDir dir;
+  WriteExampleBoard(kNode1Log, kNode2Log);
+  Console console;
+  ASSERT_EQ(RunInProcess(console, "today"), 0);
+  EXPECT_EQ(ReadFile("TODAY.BBS"), Expected("worked_example.bbs"));
+  EXPECT_EQ(RowText(console, 8).substr(7, 20), "FIRST CALLER        ");
+  EXPECT_EQ(RowText(console, 8).substr(31, 12), "ACTIVITY.002");
+}
+
+TEST(WholeRunTest, NoCallerVariant) {
+  ScopedTempDir dir;
+  WriteExampleBoard("no records here\r\n", "");
+  Console console;
+  ASSERT_EQ(RunInProcess(console, "today"), 0);
+  EXPECT_EQ(ReadFile("TODAY.BBS"), Expected("worked_example_no_calls.bbs"));
+  EXPECT_FALSE(FileExists("LOGS/ACTIVITY.002"));
+}
+
+}  // namespace
+}  // namespace dayscan

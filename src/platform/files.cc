@@ -103,6 +103,48 @@ bool Fill(Channel& ch) {
   return got > 0;
 }
 
+// The start of the first run of `length` bytes `byte`. Every such run
+// covers one of the bytes at every `length`-th place, so only those are
+// looked at until one is `byte`; the run around it is then measured, and
+// when it is too short the search goes on a whole `length` past its end.
+const char* FindRun(const char* data, std::size_t size, char byte, std::size_t length) {
+  if (size < length)
+    return nullptr;
+  const char* end = data + size;
+  for (const char* probe = data + length - 1; probe < end;) {
+    if (*probe != byte) {
+      probe += length;
+      continue;
+    }
+    const char* start = probe;
+    while (start > data && start[-1] == byte)
+      --start;
+    const char* stop = probe + 1;
+    while (stop < end && *stop == byte && static_cast<std::size_t>(stop - start) < length)
+      ++stop;
+    if (static_cast<std::size_t>(stop - start) >= length)
+      return start;
+    probe = stop + length;
+  }
+  return nullptr;
+}
+
+// Whether `needle` is a run of one byte: each byte equals the one after it.
+// A single byte is better left to memmem, which hands it to memchr.
+bool IsRun(std::string_view needle) {
+  return needle.size() > 1 && std::memcmp(needle.data(), needle.data() + 1, needle.size() - 1) == 0;
+}
+
+// The first `needle` in the data; a run of one byte (the separator line's
+// hyphens) has a search of its own that looks at few of the bytes.
+const char* FindNeedle(const char* data, std::size_t size, std::string_view needle) {
+  if (size < needle.size())
+    return nullptr;
+  if (IsRun(needle))
+    return FindRun(data, size, needle.front(), needle.size());
+  return static_cast<const char*>(memmem(data, size, needle.data(), needle.size()));
+}
+
 }  // namespace
 
 Files::Files() = default;
@@ -179,12 +221,10 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
   const std::size_t keep = needle.size() - 1;
   for (;;) {
     const char* data = ch.buffer.data();
-    const void* hit = ch.end - ch.begin >= needle.size()
-        ? memmem(data + ch.begin, ch.end - ch.begin, needle.data(), needle.size())
-        : nullptr;
+    const char* hit = FindNeedle(data + ch.begin, ch.end - ch.begin, needle);
     if (hit) {
       // Found: read over the rest of that line.
-      ch.begin = static_cast<const char*>(hit) - data + needle.size();
+      ch.begin = hit - data + needle.size();
       for (;;) {
         const char* from = ch.buffer.data() + ch.begin;
         if (const void* newline = std::memchr(from, '\n', ch.end - ch.begin)) {

@@ -81,7 +81,9 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller) {
         ParseCallerRecord(run, *header, list_caller);
       CloseChannel(run.files, 1);
     }
-  } while (run.NodeCounter < NodeCountValue(run));
+    // From 2^24 on, adding 1 no longer changes a single-precision counter:
+    // the loop ends there instead of probing the same log for ever.
+  } while (run.NodeCounter < NodeCountValue(run) && run.NodeCounter + 1 > run.NodeCounter);
 }
 
 }  // namespace dayscan

@@ -215,6 +215,20 @@ TEST(ScanNodeLogs, NodeLoop) {
   }
 }
 
+// A node count beyond what the counter can reach must not keep the scan
+// going for ever once the counter stops growing.
+TEST(ScanNodeLogs, HugeNodeCountEndsWhereTheCounterStopsGrowing) {
+  ScopedTempDir dir;
+  MakeDirectory(kTestLogDir);
+  Console console;
+  RunState run(console, [] { return kTestDate; }, "");
+  run.settings.LogPath = std::string(kTestLogDir) + "\\";
+  run.settings.NodeCount = "1e30";
+  run.NodeCounter = 16777214;
+  ScanNodeLogs(run, [](RunState&) {});
+  EXPECT_EQ(run.NodeCounter, 16777216);
+}
+
 TEST(ScanNodeLogs, LogEndingInsideARecordStopsTheLoop) {
   ScopedTempDir dir;
   WriteTestLog(1, TestRecord(TodayHeader("N1")));

@@ -22,6 +22,10 @@ void BuildRipBulletin(RunState& run) {
   Files& files = run.files;
   CloseAll(files);
   OpenForReading(files, kTextBulletinChannel, run.BulletinPath);
+  // An output name of "DAYSCAN" in this directory would empty the template
+  // before it is read.
+  if (SameFile(run.RipPath, kRipTemplate))
+    RaiseFailure(kBadFileName, "it is the template");
   OpenForWriting(files, kRipBulletinChannel, run.RipPath);
   OpenForReading(files, kRipTemplateChannel, kRipTemplate);
   for (int line = 1; line <= 6; ++line)

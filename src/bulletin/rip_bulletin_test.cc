@@ -124,6 +124,21 @@ TEST(RipStep, RipBulletinThatCannotBeWritten) {
   EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin);
 }
 
+// "dayscan dayscan" run beside the template names the template itself as
+// the RIP bulletin; it must not be emptied.
+TEST(RipStep, RipBulletinNamedLikeTheTemplateLeavesTheTemplate) {
+  ScopedTempDir dir;
+  WriteFile("DAYSCAN.BBS", kTextBulletin);
+  WriteFile(kRipTemplate, Numbered("T", 8));
+  BulletinRun test;
+  test.run.BulletinPath = "DAYSCAN.BBS";
+  test.run.RipPath = "DAYSCAN.RIP";
+  std::string report = RipStep(test.run);
+  EXPECT_NE(report.find("it is the template"), std::string::npos) << report;
+  EXPECT_EQ(ReadFile(kRipTemplate), Numbered("T", 8));
+  EXPECT_EQ(ReadFile("DAYSCAN.BBS"), kTextBulletin);
+}
+
 TEST(RipStep, FullDiskLeavesNoPartOfARipBulletin) {
   if (!CanRunInChild({.file_size_limit = 1000}))
     GTEST_SKIP() << "needs a child process under a file size limit, on a POSIX system";

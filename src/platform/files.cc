@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
+
+#include "platform/native_path.h"
 
 namespace dayscan {
 
@@ -100,6 +103,50 @@ bool Fill(Channel& ch) {
   return got > 0;
 }
 
+// The start of the first run of `length` bytes `byte`. Every such run
+// covers one of the bytes at every `length`-th place, so only those are
+// looked at until one is `byte`; the run around it is then measured, and
+// when it is too short the search goes on a whole `length` past its end.
+const char* FindRun(const char* data, std::size_t size, char byte, std::size_t length) {
+  if (size < length)
+    return nullptr;
+  const char* end = data + size;
+  for (const char* probe = data + length - 1; probe < end;) {
+    if (*probe != byte) {
+      probe += length;
+      continue;
+    }
+    const char* start = probe;
+    while (start > data && start[-1] == byte)
+      --start;
+    const char* stop = probe + 1;
+    while (stop < end && *stop == byte && static_cast<std::size_t>(stop - start) < length)
+      ++stop;
+    if (static_cast<std::size_t>(stop - start) >= length)
+      return start;
+    probe = stop + length;
+  }
+  return nullptr;
+}
+
+// Whether `needle` is a run of one byte: each byte equals the one after it.
+// A single byte is better left to string_view::find, which hands it to
+// memchr.
+bool IsRun(std::string_view needle) {
+  return needle.size() > 1 && std::memcmp(needle.data(), needle.data() + 1, needle.size() - 1) == 0;
+}
+
+// The first `needle` in the data; a run of one byte (the separator line's
+// hyphens) has a search of its own that looks at few of the bytes.
+const char* FindNeedle(const char* data, std::size_t size, std::string_view needle) {
+  if (size < needle.size())
+    return nullptr;
+  if (IsRun(needle))
+    return FindRun(data, size, needle.front(), needle.size());
+  std::size_t at = std::string_view(data, size).find(needle);
+  return at == std::string_view::npos ? nullptr : data + at;
+}
+
 }  // namespace
 
 Files::Files() = default;
@@ -175,11 +222,11 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
   Channel& ch = OpenChannel(files, channel);
   const std::size_t keep = needle.size() - 1;
   for (;;) {
-    std::string_view unread(ch.buffer.data() + ch.begin, ch.end - ch.begin);
-    std::size_t hit = unread.find(needle);
-    if (hit != std::string_view::npos) {
+    const char* data = ch.buffer.data();
+    const char* hit = FindNeedle(data + ch.begin, ch.end - ch.begin, needle);
+    if (hit) {
       // Found: read over the rest of that line.
-      ch.begin += hit + needle.size();
+      ch.begin = hit - data + needle.size();
       for (;;) {
         const char* from = ch.buffer.data() + ch.begin;
         if (const void* newline = std::memchr(from, '\n', ch.end - ch.begin)) {
@@ -251,6 +298,11 @@ void CloseAll(Files& files) {
 
 void DeleteFile(Files& files, const std::string& name) {
   Attempt(files, [&] { SysDelete(name); });
+}
+
+bool SameFile(const std::string& name, const std::string& other) {
+  std::error_code error;
+  return std::filesystem::equivalent(NativePath(name), NativePath(other), error) && !error;
 }
 
 std::int64_t ProbeFile(Files& files, const std::string& name) {

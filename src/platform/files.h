@@ -55,6 +55,9 @@ void CloseChannel(Files& files, int channel);
 void CloseAll(Files& files);
 void DeleteFile(Files& files, const std::string& name);
 
+/// True when both names lead to one existing file.
+bool SameFile(const std::string& name, const std::string& other);
+
 /// The existence test: the length of the named file, 0 when it is missing.
 /// An existing empty file is deleted; a missing one is not created.
 std::int64_t ProbeFile(Files& files, const std::string& name);

@@ -1,14 +1,28 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
+#include "bulletin/bulletin_heading.h"
 #include "run/run_state.h"
 
 namespace dayscan {
 
+/// Hands a listed caller over to the bulletin writer. The run always hands
+/// over to `WriteCallerLine`; tests put a recorder in its place.
+using ListCaller = std::function<void(RunState&)>;
+
 /// Cuts a caller record of today into the caller entry, adds it to the day
 /// totals and has its bulletin line written, unless it is a local logon
 /// that the settings leave out. Reads the rest of the record from channel 1.
-void ParseCallerRecord(RunState& run, std::string_view header);
+void ParseCallerRecord(RunState& run,
+                       std::string_view header,
+                       const ListCaller& list_caller = WriteCallerLine);
+
+/// The connect speed read from its fixed place near the end of a header line.
+std::string ConnectSpeedOf(std::string_view header);
+/// The text of a closing line that holds the minutes on line.
+std::string_view MinutesText(std::string_view closing_line);
 
 }  // namespace dayscan

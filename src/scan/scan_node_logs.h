@@ -6,6 +6,7 @@
 
 #include "platform/date.h"
 #include "run/run_state.h"
+#include "scan/parse_caller_record.h"
 
 namespace dayscan {
 
@@ -17,8 +18,9 @@ std::string MakeTodayStamp(const Date& date);
 /// "ACTIVITY." and the node number, padded with zeros to three digits.
 std::string LogName(float node_counter);
 
-/// The node loop: scans the logs of node 1 up to `NodeCountValue`.
-void ScanNodeLogs(RunState& run);
+/// The node loop: scans the logs of node 1 up to `NodeCountValue` and hands
+/// every listed caller over to `list_caller`.
+void ScanNodeLogs(RunState& run, const ListCaller& list_caller = WriteCallerLine);
 /// Reads on in the log on channel 1 to the next header line of today and
 /// returns it; nothing when the log ends first.
 std::optional<std::string> FindTodayRecord(RunState& run);

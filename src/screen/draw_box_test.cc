@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "screen/terminal_capture.h"
+#include "screen/screen_test_util.h"
 #include "test_util.h"
 
 namespace dayscan {

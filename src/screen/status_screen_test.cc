@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "run/run_state.h"
-#include "screen/terminal_capture.h"
+#include "screen/screen_test_util.h"
 #include "test_util.h"
 
 namespace dayscan {
@@ -154,11 +154,7 @@ TEST(StatusScreenTest, AtTheEndOfARun) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedTempDir dir;
-    MakeDirectory("logs");
-    for (const auto& [name, content] : c.logs)
-      WriteFile("logs/" + name, content);
-    WriteFile("Dayscan.Dat", NumberedColourCodes());
-    WriteFile("DAYSCAN.CFG", SettingsFile("logs\\", c.node_count));
+    WriteBoard(c.node_count, c.logs);
     Console console;
     EXPECT_EQ(RunInProcess(console, "OUT"), 0);
     ExpectSameScreen(console, DrawnScreen()

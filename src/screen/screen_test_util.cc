@@ -1,4 +1,4 @@
-#include "screen/terminal_capture.h"
+#include "screen/screen_test_util.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "test_util.h"
 
 namespace dayscan {
 
@@ -91,6 +92,15 @@ std::string Cp437Times(std::string_view utf8, int count) {
   return text;
 }
 
+void WriteBoard(const std::string& node_count,
+                const std::vector<std::pair<std::string, std::string>>& logs) {
+  WriteFile("Dayscan.Dat", NumberedColourCodes());
+  WriteFile("DAYSCAN.CFG", SettingsFile("logs\\", node_count));
+  MakeDirectory("logs");
+  for (const auto& [name, content] : logs)
+    WriteFile("logs/" + name, content);
+}
+
 Console ParseCapture(std::string_view capture) {
   Console console;
   int row = 1;
@@ -161,21 +171,25 @@ bool TmuxAvailable() {
 TmuxPane::TmuxPane(const std::string& directory, const std::string& command) {
   static int sessions = 0;
   socket = "dayscan-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-  fifo = directory + "/start.fifo";
+  fifo = directory + "/pane-start.fifo";
+  status_file = directory + "/pane-status.txt";
   mkfifo(fifo.c_str(), 0600);
   std::string pane_command = "cd " + ShellQuote(directory) + " && read go < " +
-                             ShellQuote(fifo) + " && " + command;
-  // The status line would take a row of the 25; the hook tells WaitForEnd
-  // that the pane's command has ended and its output has all been read.
+                             ShellQuote(fifo) + " && { " + command + "; }; echo $? > " +
+                             ShellQuote(status_file);
+  // The status line would take a row of the 25.
   Tmux("new-session -d -x 80 -y 25 -s dayscan " + ShellQuote(pane_command) +
        " \\; set-option -g status off \\; set-option -g remain-on-exit on"
-       " \\; set-option -g remain-on-exit-format ''"
-       " \\; set-hook -g pane-died 'wait-for -S dayscan-ended'");
+       " \\; set-option -g remain-on-exit-format ''");
 }
 
 TmuxPane::~TmuxPane() {
+  std::string socket_path = Show("#{socket_path}");
   Tmux("kill-server");
+  if (!socket_path.empty())
+    unlink(socket_path.c_str());
   unlink(fifo.c_str());
+  unlink(status_file.c_str());
 }
 
 void TmuxPane::Start() {
@@ -191,10 +205,22 @@ void TmuxPane::Start() {
   }
 }
 
+// The pane is dead once tmux has read the end of its terminal, so all the
+// output is on its screen. (Waiting for the pane-died hook instead hangs now
+// and then: tmux 3.3 at times leaves the pane's process unreaped.)
 bool TmuxPane::WaitForEnd() {
-  return RunCommand("timeout 60 env LC_ALL=C.UTF-8 tmux -L " + socket +
-                    " wait-for dayscan-ended")
-             .status == 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Show("#{pane_dead}") == "1")
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+int TmuxPane::ExitStatus() {
+  std::string status = ReadFile(status_file);
+  return status.empty() ? -1 : std::atoi(status.c_str());
 }
 
 bool TmuxPane::WaitForText(std::string_view utf8) {

@@ -1,11 +1,13 @@
 #pragma once
 
 // Test helpers for what the console shows: code page 437 text written as
-// its glyphs, and the program run in a detached 80 by 25 tmux pane whose
-// screen is read back cell by cell.
+// its glyphs, a small board to run the program on, and the program run in
+// a detached 80 by 25 tmux pane whose screen is read back cell by cell.
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -16,6 +18,11 @@ namespace dayscan {
 std::string Cp437(std::string_view utf8);
 /// `count` times the glyphs of `utf8`, as code page 437.
 std::string Cp437Times(std::string_view utf8, int count);
+
+/// A board in the current directory: the colour-code and settings files,
+/// with `LogPath` "logs\\", and the node logs given as (file name, content).
+void WriteBoard(const std::string& node_count,
+                const std::vector<std::pair<std::string, std::string>>& logs);
 
 /// The cells of a `capture-pane -p -e -N` dump: UTF-8 lines with SGR
 /// sequences; colours the pane leaves at their default count as 7 on 0.
@@ -44,6 +51,8 @@ struct TmuxPane {
   void Start();
   /// Waits for the command to end, a minute at most; false when it did not.
   bool WaitForEnd();
+  /// The command's exit status once it has ended, else -1.
+  int ExitStatus();
   /// Waits until the pane shows `utf8`, a minute at most.
   bool WaitForText(std::string_view utf8);
   /// Runs tmux with `arguments` on this server; returns its output.
@@ -54,6 +63,7 @@ struct TmuxPane {
 
   std::string socket;
   std::string fifo;  // the pane waits for a line here before it runs the command
+  std::string status_file;
 };
 
 }  // namespace dayscan

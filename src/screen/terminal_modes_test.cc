@@ -42,6 +42,8 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
       {"normal end", "", Ending::kNormal, "0"},
       {"SIGINT from the keyboard", "", Ending::kInterrupt, "130"},
       {"SIGTERM", "", Ending::kTerminate, "143"},
+      // What the caller ignores stays ignored, as under nohup.
+      {"SIGINT ignored by the caller", "trap '' INT; ", Ending::kInterrupt, "0"},
   };
   for (const ModesCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -71,7 +71,9 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
         pane.Tmux("send-keys -t dayscan C-c");
       else
         kill(std::stoi(ReadFile("pid.txt")), SIGTERM);
-      pane.Tmux("send-keys -t dayscan -l " + keys);  // ends the pauses of a run that goes on
+      // Keys for a run that goes on; after an end they would be echoed.
+      if (c.status == std::string("0"))
+        pane.Tmux("send-keys -t dayscan -l " + keys);
     }
     ASSERT_TRUE(pane.WaitForEnd());
     EXPECT_EQ(ReadFile("status.txt"), std::string(c.status) + "\n");

@@ -149,6 +149,9 @@ void PauseForKey(int seconds) {
 void AttachTerminal(Console& console) {
   g_terminal.output_is_terminal = isatty(STDOUT_FILENO) == 1;
   g_terminal.input_is_terminal = isatty(STDIN_FILENO) == 1;
+  // Before the modes change, so that no signal finds them changed and not
+  // yet guarded.
+  InstallSignalHandlers();
   if (g_terminal.input_is_terminal && tcgetattr(STDIN_FILENO, &g_terminal.saved_modes) == 0) {
     g_terminal.modes_saved = true;
     termios raw = g_terminal.saved_modes;
@@ -157,7 +160,6 @@ void AttachTerminal(Console& console) {
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
-  InstallSignalHandlers();
   console.ops.update = UpdateTerminal;
   console.ops.bell = Bell;
   console.ops.pause = PauseForKey;

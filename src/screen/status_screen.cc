@@ -1,6 +1,7 @@
 #include "screen/status_screen.h"
 
 #include <string>
+#include <utility>
 
 #include "run/run_state.h"
 #include "screen/draw_box.h"

@@ -156,8 +156,10 @@ TEST(StatusScreenTerminalTest, ScreenGoesOutInFewLargeWrites) {
     GTEST_SKIP() << "tmux or strace is not installed";
   ScopedTempDir dir;
   WriteBoard("2", {{"ACTIVITY.001", TodayRecord("JOHN DOE ")}});
-  TmuxPane pane(dir.path, "yes | strace -o trace.txt -e trace=write -e signal=none " +
-                              ShellQuote(DAYSCAN_EXE) + " OUT");
+  // The leak checker of a sanitizer build cannot work under a tracer.
+  TmuxPane pane(dir.path,
+                "yes | ASAN_OPTIONS=detect_leaks=0 strace -o trace.txt -e trace=write "
+                "-e signal=none " + ShellQuote(DAYSCAN_EXE) + " OUT");
   pane.Start();
   ASSERT_TRUE(pane.WaitForEnd());
   std::string trace = ReadFile("trace.txt");

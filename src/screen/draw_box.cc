@@ -77,7 +77,7 @@ std::string RepeatCode(std::int16_t code, int count) {
 
 // Writes `text` at (row, column) and moves to column 1 of the next row,
 // keeping to the grid: a row off the grid or a start right of column 80
-// writes nothing, the part left of column 1 is cut off, and on the last row
+// writes nothing, what lies left of column 1 is cut off, and on the last row
 // the text stops at column 80 instead of scrolling the screen.
 void PutLine(Console& console, int row, int column, std::string_view text) {
   if (row < 1 || row > kRows || column > kColumns)

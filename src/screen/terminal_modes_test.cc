@@ -24,13 +24,14 @@ bool HasFlag(const std::string& stty_output, const std::string& flag) {
 enum class Ending {
   kNormal,     // without a signal
   kInterrupt,  // Ctrl-C mid-run
-  kTerminate,  // SIGTERM mid-run
+  kKill,       // the case's signal sent mid-run
 };
 
 struct ModesCase {
   const char* name;
   const char* before_program;  // sh commands run just before the program
   Ending ending;
+  int signal_number;   // for kKill
   const char* status;  // the program's exit status
 };
 
@@ -39,11 +40,13 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
     GTEST_SKIP() << "tmux is not installed";
   const std::string keys(300, 'x');
   const ModesCase cases[] = {
-      {"normal end", "", Ending::kNormal, "0"},
-      {"SIGINT from the keyboard", "", Ending::kInterrupt, "130"},
-      {"SIGTERM", "", Ending::kTerminate, "143"},
+      {"normal end", "", Ending::kNormal, 0, "0"},
+      {"SIGINT from the keyboard", "", Ending::kInterrupt, 0, "130"},
+      {"SIGTERM", "", Ending::kKill, SIGTERM, "143"},
+      {"SIGHUP", "", Ending::kKill, SIGHUP, "129"},
       // What the caller ignores stays ignored, as under nohup.
-      {"SIGINT ignored by the caller", "trap '' INT; ", Ending::kInterrupt, "0"},
+      {"SIGINT ignored by the caller", "trap '' INT; ", Ending::kInterrupt, 0, "0"},
+      {"SIGHUP ignored by the caller", "trap '' HUP; ", Ending::kKill, SIGHUP, "0"},
   };
   for (const ModesCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,7 +73,7 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
       if (c.ending == Ending::kInterrupt)
         pane.Tmux("send-keys -t dayscan C-c");
       else
-        kill(std::stoi(ReadFile("pid.txt")), SIGTERM);
+        kill(std::stoi(ReadFile("pid.txt")), c.signal_number);
       // Keys for a run that goes on; after an end they would be echoed.
       if (c.status == std::string("0"))
         pane.Tmux("send-keys -t dayscan -l " + keys);

@@ -92,8 +92,8 @@ void PutLine(Console& console, int row, int column, std::string_view text) {
   MoveCursor(console, std::min(console.row + 1, kRows), 1);
 }
 
-// Calls draw(r) for r = first, first + 1, ... and stops after the first
-// call, or after the row `last`; rows past the grid are not visited.
+// Calls draw for the rows r = first, first + 1, ... up to `last`, and at
+// least for the first; rows past the grid are not visited.
 template <typename Draw>
 void ForEachRow(float first, float last, Draw draw) {
   float r = first;

@@ -13,6 +13,10 @@
 
 namespace dayscan {
 
+// Control bytes that a terminal would act on when sent raw.
+inline constexpr char kEsc = '\x1b';
+inline constexpr char kBel = '\x07';
+
 /// The code page 437 bytes whose glyphs spell `utf8`; a character that has
 /// no byte becomes '?'.
 std::string Cp437(std::string_view utf8);

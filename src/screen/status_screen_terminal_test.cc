@@ -18,8 +18,6 @@ namespace dayscan {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
-constexpr char kBel = '\x07';
 constexpr char kLeftArrow[] = "←";  // the glyph of ESC
 constexpr char kBullet[] = "•";     // the glyph of BEL
 

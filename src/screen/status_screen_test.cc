@@ -105,7 +105,8 @@ TEST(StatusScreenTest, CallerName) {
       {nullptr, " LEADING BLANK", " LEADING BLANK      "},
       {"SOMEONE", "", Blanks(20)},
       // Control bytes are cells like any other; the terminal shows their glyphs.
-      {nullptr, "ESC\x1b" "BEL\x07", "ESC\x1b" "BEL\x07" + Blanks(12)},
+      {nullptr, std::string("ESC") + kEsc + "BEL" + kBel,
+       std::string("ESC") + kEsc + "BEL" + kBel + Blanks(12)},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);

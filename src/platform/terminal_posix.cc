@@ -193,14 +193,15 @@ void AttachTerminal(Console& console) {
 void DetachTerminal(Console& console) {
   if (g_terminal.output_is_terminal) {
     UpdateTerminal(console, true);
-    if (g_screen_taken)
-      RenderCursor(console, g_terminal.out);
     g_terminal.out += kRestoreSequence;
     FlushOutput();
   } else {
     std::string text = PlainScreenText(console);
     WriteAll(text.data(), text.size());
   }
+  // Keys pressed while the program ran were meant for it, not the shell.
+  if (g_terminal.modes_saved)
+    tcflush(STDIN_FILENO, TCIFLUSH);
   RestoreModes();
   console.ops = ConsoleOps{};
 }

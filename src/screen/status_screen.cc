@@ -56,6 +56,8 @@ void ShowLogName(Console& console, std::string_view log_name) {
   SetColour(console, 14, 1);
   MoveCursor(console, 8, 32);
   Print(console, log_name, true);
+  // The scan of a long log may show nothing else for a while.
+  RefreshConsole(console);
 }
 
 void ShowCallerName(Console& console, std::string_view caller_name) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs dayscan.exe under wine in a detached 80 by 25 tmux pane on the example
 # board with its logs dated today, and checks the screen it leaves: the
-# status words in place, the prompt on row 12, and, when the Linux program
-# is at hand, every cell and colour the same as the Linux program shows.
+# title bar, the status words in place, the prompt on row 12, and, when the
+# Linux program is at hand, every cell and colour the same as it shows.
 # Then runs it with output to a file, which must get the plain final screen.
 #
 #   wine_terminal_test.sh DAYSCAN_EXE EXAMPLE_DIR [LINUX_DAYSCAN]
@@ -119,6 +119,8 @@ board=$work/wine
 make_board "$board"
 screen=$(run_in_pane wine "$board" "wine '$exe' 'DISPLAY\\today'")
 echo "$screen"
+expect "title bar on row 2" "$(cells "$screen" 2 10 57)" \
+  "DAYSCAN v2.00 - Today's Callers Bulletin for WILDCAT! BBS"
 expect "status word at row 8, column 49" "$(cells "$screen" 8 49 20)" "That's All Folks!!!!"
 expect "last log name at row 8, column 32" "$(cells "$screen" 8 32 12)" "ACTIVITY.003"
 expect "the prompt after the run on row 12" "$(cells "$screen" 12 1 6)" "EXIT=0"

@@ -72,6 +72,10 @@ void SoundBell(Console& console) {
     console.ops.bell();
 }
 
+void RefreshConsole(Console& console) {
+  Update(console, true);
+}
+
 void Pause(Console& console, int seconds) {
   Update(console, true);
   if (console.ops.pause)

@@ -55,6 +55,8 @@ void MoveCursor(Console& console, int row, int column);
 /// next row, and a line end or wrap on row 25 scrolls the grid up.
 void Print(Console& console, std::string_view text, bool line_end);
 void SoundBell(Console& console);
+/// Brings the terminal up to date now, before a stretch without output.
+void RefreshConsole(Console& console);
 void Pause(Console& console, int seconds);
 
 /// The text of row `row`, code page 437 bytes, trailing blanks kept.

@@ -23,6 +23,7 @@ struct Channel {
   // Read side: the unread data is buffer[begin, end). `drained` is set once
   // the system has no more to give or a byte 26 has been met.
   std::vector<char> buffer;
+  std::size_t first_read = kReadChunk;
   std::size_t begin = 0;
   std::size_t end = 0;
   bool drained = false;
@@ -67,7 +68,12 @@ void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
   auto opened = std::make_unique<Channel>();
   opened->handle = handle;
   opened->name = name;
+  Channel& ch = *opened;
   files.channels[channel] = std::move(opened);
+  if (mode == OpenMode::kRead) {
+    ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        SysLength(handle), 4096, static_cast<std::int64_t>(kReadChunk)));
+  }
 }
 
 void Flush(Channel& ch) {
@@ -87,8 +93,13 @@ bool Fill(Channel& ch) {
     ch.end -= ch.begin;
     ch.begin = 0;
   }
-  if (ch.buffer.size() - ch.end < kReadChunk / 2)
-    ch.buffer.resize(std::max(kReadChunk, ch.buffer.size() * 2));
+  // The first read asks for what the file held when it was opened, up to a
+  // chunk, so a small file costs a small buffer; later, the buffer doubles
+  // whenever less than half of it is free, so that a long line fits.
+  if (ch.buffer.empty())
+    ch.buffer.resize(ch.first_read);
+  else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
+    ch.buffer.resize(ch.buffer.size() * 2);
   std::size_t got = SysRead(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end);
   if (got == 0) {
     ch.drained = true;

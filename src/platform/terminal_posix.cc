@@ -67,12 +67,16 @@ void OnSignal(int signal_number) {
   raise(signal_number);
 }
 
+// A signal that the caller ignores (nohup, a background job) stays ignored.
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-    sigaction(signal_number, &action, nullptr);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction previous {};
+    if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+      sigaction(signal_number, &action, nullptr);
+  }
 }
 
 void UpdateTerminal(Console& console, bool now) {
@@ -157,6 +161,9 @@ void WaitForKey() {
 void AttachTerminal(Console& console) {
   g_terminal.output_is_terminal = isatty(STDOUT_FILENO) == 1;
   g_terminal.input_is_terminal = isatty(STDIN_FILENO) == 1;
+  // Before the modes change, so that no signal finds them changed and not
+  // yet guarded.
+  InstallSignalHandlers();
   if (g_terminal.input_is_terminal && tcgetattr(STDIN_FILENO, &g_terminal.saved_modes) == 0) {
     g_terminal.modes_saved = true;
     termios raw = g_terminal.saved_modes;
@@ -165,7 +172,6 @@ void AttachTerminal(Console& console) {
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
-  InstallSignalHandlers();
   console.ops.update = UpdateTerminal;
   console.ops.bell = Bell;
   console.ops.pause = PauseForKey;
@@ -179,6 +185,9 @@ void DetachTerminal(Console& console) {
     std::string text = PlainScreenText(console);
     WriteAll(text.data(), text.size());
   }
+  // Keys pressed while the program ran were meant for it, not the shell.
+  if (g_terminal.modes_saved)
+    tcflush(STDIN_FILENO, TCIFLUSH);
   RestoreModes();
   console.ops = ConsoleOps{};
 }

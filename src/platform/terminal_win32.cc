@@ -258,6 +258,9 @@ void DetachTerminal(Console& console) {
     else
       WriteBytes(g_console.output, text);
   }
+  // Keys pressed while the program ran were meant for it, not the shell.
+  if (g_console.input_is_console)
+    FlushConsoleInputBuffer(g_console.input);
   RestoreMode();
   SetConsoleCtrlHandler(OnControl, FALSE);
   console.ops = ConsoleOps{};

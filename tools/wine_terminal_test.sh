@@ -50,12 +50,16 @@ make_board() {
   done
 }
 
-# Runs a command in a fresh pane and prints the pane once the command has
-# ended: the screen text, or with colours (-e) when asked.
+# Runs a command in a fresh pane, with keys typed ahead when given, and
+# prints the pane once the command has ended: the screen text, or with
+# colours (-e) when asked.
 run_in_pane() {
-  local name=$1 board=$2 command=$3 colours=${4:-}
+  local name=$1 board=$2 command=$3 colours=${4:-} keys=${5:-}
   tmux -S "$socket" new-session -d -s "$name" -x 80 -y 25 \
     "cd '$board' && $command; echo EXIT=\$?; sleep 600"
+  if [ -n "$keys" ]; then
+    tmux -S "$socket" send-keys -t "$name" -l "$keys"
+  fi
   local waited=0
   until tmux -S "$socket" capture-pane -p -t "$name" | grep -q '^EXIT='; do
     waited=$((waited + 1))
@@ -139,6 +143,23 @@ if [ -n "$linux" ] && [ -x "$linux" ]; then
   fi
   expect "the bulletin the same as the Linux program's" \
     "$(cmp -s "$work/wine2/DISPLAY/TODAY.BBS" "$work/linux/DISPLAY/TODAY.BBS" && echo same)" same
+
+  # The viewer beside each program shows the bulletin alike; a key typed
+  # ahead goes on past its pause.
+  viewer=$(dirname "$exe")/bbsview.exe
+  linux_viewer=$(dirname "$linux")/bbsview
+  if [ -f "$viewer" ] && [ -x "$linux_viewer" ]; then
+    wine_view=$(run_in_pane wine-view "$work/wine2" \
+      "wine '$viewer' 'DISPLAY\\TODAY.BBS'" "-e -N" x | describe_cells)
+    linux_view=$(run_in_pane linux-view "$work/linux" \
+      "'$linux_viewer' DISPLAY/TODAY.BBS" "-e -N" x | describe_cells)
+    if [ "$wine_view" != "$linux_view" ]; then
+      fail "the viewer shows the bulletin otherwise than on Linux (< Linux, > wine)"
+      diff <(echo "$linux_view") <(echo "$wine_view") || true
+    fi
+    echo "the viewer's screen compared with the Linux viewer's:"
+    sed 's/{[0-9]*\/[0-9]*}//g' <<<"$wine_view" | sed -n 1,12p
+  fi
 else
   echo "note: no Linux program given, the screen is not compared with its screen"
 fi

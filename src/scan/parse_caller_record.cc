@@ -84,12 +84,14 @@ void CountSpeedClass(DayTotals& totals, std::string_view speed) {
 }
 
 // Steps through the keywords in their fixed order; one line may meet several.
+// Each letter is set as a character: GCC 12 warns falsely (-Wrestrict) about
+// a one-letter text assigned here in an optimised build.
 void ApplyKeywordTests(RunState& run, std::string_view line) {
   CallerEntry& caller = run.caller;
   if (Contains(line, "DOOR #:"))
-    caller.DoorLetter = "D";
+    caller.DoorLetter = 'D';
   if (Contains(line, "ONELINER:"))
-    caller.OneLinerMark = kOneLinerMark;
+    caller.OneLinerMark = kOneLinerMark[0];
   if (Contains(line, "left in"))
     caller.MessagesLeft = caller.MessagesLeft + 1;
   if (Contains(line, "uploaded"))
@@ -99,11 +101,11 @@ void ApplyKeywordTests(RunState& run, std::string_view line) {
   if (Contains(line, "downloaded"))
     caller.Downloads = caller.Downloads + 1;
   if (Contains(line, "CARRIER"))
-    caller.CarrierLetter = "C";
+    caller.CarrierLetter = 'C';
   if (Contains(line, "EXCEEDED"))
-    caller.ForcedLetter = "F";
+    caller.ForcedLetter = 'F';
   if (Contains(line, "user added")) {
-    caller.NewUserLetter = "N";
+    caller.NewUserLetter = 'N';
     run.totals.NewUsers = run.totals.NewUsers + 1;
   }
 }

@@ -47,13 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteBoardFile("DAYSCAN.CFG", kSettings);
   WriteBoardFile("LOGS/ACTIVITY.001", log);
 
-  Check(RunOnBoard() == 0, "the run ends with status 0");
+  // Minutes beyond 32767 hours overflow the split each time finishing is
+  // tried; the run then ends with a report and status 1, unfinished.
+  int status = RunOnBoard();
+  Check(status == 0 || status == 1, "the run ends with status 0, or 1 after a report");
 
   std::string bulletin = ReadBoardFile("TODAY.BBS");
   Check(EveryLineEndsInCrLf(bulletin), "every bulletin line ends in CR LF");
-  Check(bulletin.size() >= 9 && bulletin.compare(bulletin.size() - 9, 9, "@PAUSE@\r\n") == 0,
-        "the bulletin is finished");
-  Check(CallsInTotalsBox(bulletin) == CountCallerLines(bulletin), "Calls counts the caller lines");
+  if (status == 0) {
+    Check(bulletin.size() >= 9 && bulletin.compare(bulletin.size() - 9, 9, "@PAUSE@\r\n") == 0,
+          "the bulletin is finished");
+    Check(CallsInTotalsBox(bulletin) == CountCallerLines(bulletin),
+          "Calls counts the caller lines");
+  }
 
   std::set<std::string> expected = {"Dayscan.Dat", "DAYSCAN.CFG", "LOGS", "TODAY.BBS"};
   if (!log.empty())

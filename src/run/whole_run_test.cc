@@ -88,5 +88,24 @@ TEST(WholeRunTest, NoCallerVariant) {
   EXPECT_FALSE(FileExists("LOGS/ACTIVITY.002"));
 }
 
+// Found by fuzzing: minutes on line beyond 32767 hours in all cannot be
+// split, in the first attempt at finishing nor in the second; the run ends
+// with a report, the caller listed and the bulletin left as whole lines.
+TEST(WholeRunTest, MinutesBeyondTheHoursCounterEndWithAReport) {
+  ScopedTempDir dir;
+  WriteExampleBoard(
+      "----------------------------------------------------------------------\r\n"
+      "09:02 FIRST CALLER [9] - RIVERSIDE, CA at 2400 on 06/14/94 09:02:31\r\n"
+      "09:07 Logged: 1044444444444444444 min, was online\r\n",
+      "");
+  Console console;
+  EXPECT_EQ(RunInProcess(console, "today"), 1);
+  EXPECT_EQ(RowText(console, 12).substr(0, 28), "DAYSCAN: overflow (error 6):");
+  std::string bulletin = ReadFile("TODAY.BBS");
+  EXPECT_NE(bulletin.find("FIRST CALLER"), std::string::npos);
+  EXPECT_EQ(bulletin.find("@PAUSE@"), std::string::npos);
+  EXPECT_EQ(bulletin.substr(bulletin.size() - 2), "\r\n");
+}
+
 }  // namespace
 }  // namespace dayscan

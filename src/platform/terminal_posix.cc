@@ -49,6 +49,15 @@ void FlushOutput() {
   out.clear();
 }
 
+// Keys are read one at a time as they are pressed, without echo.
+void EnterKeyMode(const termios& modes) {
+  termios keys = modes;
+  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+}
+
 void RestoreModes() {
   if (g_terminal.modes_saved)
     tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.saved_modes);
@@ -144,13 +153,8 @@ bool InputIsTerminal() {
 void WaitForKey() {
   termios saved;
   bool raw = tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (raw) {
-    termios keys = saved;
-    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-  }
+  if (raw)
+    EnterKeyMode(saved);
   char key[64];
   while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) {
   }
@@ -166,11 +170,7 @@ void AttachTerminal(Console& console) {
   InstallSignalHandlers();
   if (g_terminal.input_is_terminal && tcgetattr(STDIN_FILENO, &g_terminal.saved_modes) == 0) {
     g_terminal.modes_saved = true;
-    termios raw = g_terminal.saved_modes;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    EnterKeyMode(g_terminal.saved_modes);
   }
   console.ops.update = UpdateTerminal;
   console.ops.bell = Bell;

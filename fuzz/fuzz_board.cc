@@ -64,6 +64,19 @@ void Check(bool holds, const char* what) {
   }
 }
 
+int RunCheckedBoard(std::string_view colour_codes, std::string_view settings,
+                    std::string_view log, std::string* bulletin) {
+  EnterFuzzBoard();
+  WriteBoardFile("Dayscan.Dat", colour_codes);
+  WriteBoardFile("DAYSCAN.CFG", settings);
+  WriteBoardFile("LOGS/ACTIVITY.001", log);
+  int status = RunOnBoard();
+  Check(status == 0 || status == 1, "the run ends with status 0, or 1 after a report");
+  *bulletin = ReadBoardFile("TODAY.BBS");
+  Check(EveryLineEndsInCrLf(*bulletin), "every bulletin line ends in CR LF");
+  return status;
+}
+
 bool EveryLineEndsInCrLf(std::string_view bulletin) {
   if (bulletin.empty())
     return true;

@@ -24,6 +24,13 @@ std::set<std::string> BoardFiles();
 /// returns its exit status.
 int RunOnBoard();
 
+/// Sets up the board's colour codes, settings and node 1's log, runs the
+/// program, and checks what every end of a run must give: status 0, or 1
+/// after a report (a failure while finishing is tried again), and a
+/// bulletin of whole CR LF lines. Returns the status and the bulletin.
+int RunCheckedBoard(std::string_view colour_codes, std::string_view settings,
+                    std::string_view log, std::string* bulletin);
+
 /// Aborts, so that the fuzzer records the input, when `holds` is false.
 void Check(bool holds, const char* what);
 

@@ -60,18 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!StaysOnTheBoard(settings))
     return -1;
 
-  EnterFuzzBoard();
-  WriteBoardFile("Dayscan.Dat", colour_codes);
-  WriteBoardFile("DAYSCAN.CFG", settings);
-  WriteBoardFile("LOGS/ACTIVITY.001", kLog);
-
   // A colour code that opens a field can fail the closing section twice;
-  // the run then ends with a report and status 1, its last line unfinished.
-  int status = RunOnBoard();
-  Check(status == 0 || status == 1, "the run ends with status 0, or 1 after a report");
-  std::string bulletin = ReadBoardFile("TODAY.BBS");
-  if (status == 0)
-    Check(EveryLineEndsInCrLf(bulletin), "every bulletin line ends in CR LF");
+  // the run then ends with a report and status 1.
+  std::string bulletin;
+  RunCheckedBoard(colour_codes, settings, kLog, &bulletin);
 
   std::set<std::string> allowed = {"Dayscan.Dat", "DAYSCAN.CFG", "LOGS", "LOGS/ACTIVITY.001",
                                     "TODAY.BBS"};

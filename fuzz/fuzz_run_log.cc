@@ -41,19 +41,11 @@ int CallsInTotalsBox(const std::string& bulletin) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dayscan;
-  EnterFuzzBoard();
   std::string log(reinterpret_cast<const char*>(data), size);
-  WriteBoardFile("Dayscan.Dat", kColourCodes);
-  WriteBoardFile("DAYSCAN.CFG", kSettings);
-  WriteBoardFile("LOGS/ACTIVITY.001", log);
-
   // Minutes beyond 32767 hours overflow the split each time finishing is
-  // tried; the run then ends with a report and status 1, unfinished.
-  int status = RunOnBoard();
-  Check(status == 0 || status == 1, "the run ends with status 0, or 1 after a report");
-
-  std::string bulletin = ReadBoardFile("TODAY.BBS");
-  Check(EveryLineEndsInCrLf(bulletin), "every bulletin line ends in CR LF");
+  // tried; such a run ends with a report and status 1, unfinished.
+  std::string bulletin;
+  int status = RunCheckedBoard(kColourCodes, kSettings, log, &bulletin);
   if (status == 0) {
     Check(bulletin.size() >= 9 && bulletin.compare(bulletin.size() - 9, 9, "@PAUSE@\r\n") == 0,
           "the bulletin is finished");

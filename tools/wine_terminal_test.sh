@@ -50,25 +50,33 @@ make_board() {
   done
 }
 
-# Runs a command in a fresh pane, with keys typed ahead when given, and
-# prints the pane once the command has ended: the screen text, or with
-# colours (-e) when asked.
-run_in_pane() {
-  local name=$1 board=$2 command=$3 colours=${4:-} keys=${5:-}
-  tmux -S "$socket" new-session -d -s "$name" -x 80 -y 25 \
-    "cd '$board' && $command; echo EXIT=\$?; sleep 600"
-  if [ -n "$keys" ]; then
-    tmux -S "$socket" send-keys -t "$name" -l "$keys"
-  fi
-  local waited=0
-  until tmux -S "$socket" capture-pane -p -t "$name" | grep -q '^EXIT='; do
+# Waits until a line of the pane matches the grep pattern, two minutes at
+# most.
+wait_for_line() {
+  local name=$1 pattern=$2 waited=0
+  until tmux -S "$socket" capture-pane -p -t "$name" | grep -q -- "$pattern"; do
     waited=$((waited + 1))
     if [ $waited -gt 240 ]; then
-      fail "$name: the program did not end within two minutes"
-      break
+      fail "$name: no line matching '$pattern' within two minutes"
+      return
     fi
     sleep 0.5
   done
+}
+
+# Runs a command in a fresh pane and prints the pane once the command has
+# ended: the screen text, or with colours (-e) when asked. Keys, when given,
+# are typed once a line matches the pattern given with them: typed earlier,
+# the terminal would echo them before the program holds them.
+run_in_pane() {
+  local name=$1 board=$2 command=$3 colours=${4:-} keys=${5:-} keys_when=${6:-}
+  tmux -S "$socket" new-session -d -s "$name" -x 80 -y 25 \
+    "cd '$board' && $command; echo EXIT=\$?; sleep 600"
+  if [ -n "$keys" ]; then
+    wait_for_line "$name" "$keys_when"
+    tmux -S "$socket" send-keys -t "$name" -l "$keys"
+  fi
+  wait_for_line "$name" '^EXIT='
   tmux -S "$socket" capture-pane -p $colours -t "$name"
 }
 
@@ -144,15 +152,15 @@ if [ -n "$linux" ] && [ -x "$linux" ]; then
   expect "the bulletin the same as the Linux program's" \
     "$(cmp -s "$work/wine2/DISPLAY/TODAY.BBS" "$work/linux/DISPLAY/TODAY.BBS" && echo same)" same
 
-  # The viewer beside each program shows the bulletin alike; a key typed
-  # ahead goes on past its pause.
+  # The viewer beside each program shows the bulletin alike; a key typed at
+  # its pause, after the footer, lets it go on.
   viewer=$(dirname "$exe")/bbsview.exe
   linux_viewer=$(dirname "$linux")/bbsview
   if [ -f "$viewer" ] && [ -x "$linux_viewer" ]; then
     wine_view=$(run_in_pane wine-view "$work/wine2" \
-      "wine '$viewer' 'DISPLAY\\TODAY.BBS'" "-e -N" x | describe_cells)
+      "wine '$viewer' 'DISPLAY\\TODAY.BBS'" "-e -N" x "DAYSCAN v" | describe_cells)
     linux_view=$(run_in_pane linux-view "$work/linux" \
-      "'$linux_viewer' DISPLAY/TODAY.BBS" "-e -N" x | describe_cells)
+      "'$linux_viewer' DISPLAY/TODAY.BBS" "-e -N" x "DAYSCAN v" | describe_cells)
     if [ "$wine_view" != "$linux_view" ]; then
       fail "the viewer shows the bulletin otherwise than on Linux (< Linux, > wine)"
       diff <(echo "$linux_view") <(echo "$wine_view") || true

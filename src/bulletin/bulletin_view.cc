@@ -80,13 +80,19 @@ int ViewBulletinFile(int argc, const char* const* argv) {
   std::stringstream bulletin;
   bulletin << in.rdbuf();
   std::vector<std::string> pages = RenderBulletin(bulletin.str());
+  // At each pause the board waits for the caller's key; so does the viewer,
+  // but only when someone can press one. Keys are held from the start, so
+  // one pressed while a page is drawn is not echoed into it.
+  const bool pauses = pages.size() > 1 && InputIsTerminal();
+  if (pauses)
+    HoldKeys();
   for (std::size_t n = 0; n < pages.size(); ++n) {
     WriteToTerminal(pages[n]);
-    // At each pause the board waits for the caller's key; so does the
-    // viewer, but only when someone can press one.
-    if (n + 1 < pages.size() && InputIsTerminal())
+    if (pauses && n + 1 < pages.size())
       WaitForKey();
   }
+  if (pauses)
+    ReleaseKeys();
   return 0;
 }
 

@@ -21,7 +21,12 @@ void DetachTerminal(Console& console);
 void WriteToTerminal(std::string_view text);
 /// True when standard input is a terminal, where someone can press a key.
 bool InputIsTerminal();
-/// Waits until a key is pressed, and consumes it.
+/// From now until ReleaseKeys, keys pressed on a terminal are neither echoed
+/// nor edited: they wait unseen for WaitForKey. The modes come back on
+/// signals too.
+void HoldKeys();
+void ReleaseKeys();
+/// Waits until a key is pressed, and consumes it; keys are held meanwhile.
 void WaitForKey();
 
 }  // namespace dayscan

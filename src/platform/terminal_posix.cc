@@ -150,16 +150,31 @@ bool InputIsTerminal() {
   return isatty(STDIN_FILENO) == 1;
 }
 
+void HoldKeys() {
+  if (g_terminal.modes_saved || !InputIsTerminal())
+    return;
+  g_terminal.output_is_terminal = isatty(STDOUT_FILENO) == 1;
+  InstallSignalHandlers();
+  if (tcgetattr(STDIN_FILENO, &g_terminal.saved_modes) == 0) {
+    g_terminal.modes_saved = true;
+    EnterKeyMode(g_terminal.saved_modes);
+  }
+}
+
+void ReleaseKeys() {
+  RestoreModes();
+  g_terminal.modes_saved = false;
+}
+
 void WaitForKey() {
-  termios saved;
-  bool raw = tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (raw)
-    EnterKeyMode(saved);
+  bool held_here = !g_terminal.modes_saved;
+  if (held_here)
+    HoldKeys();
   char key[64];
   while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) {
   }
-  if (raw)
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (held_here)
+    ReleaseKeys();
 }
 
 void AttachTerminal(Console& console) {

@@ -209,6 +209,11 @@ bool InputIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
+// A console echoes keys only to a program that reads them as lines, so
+// nothing needs holding here.
+void HoldKeys() {}
+void ReleaseKeys() {}
+
 void WaitForKey() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   INPUT_RECORD record;

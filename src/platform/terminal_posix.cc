@@ -154,6 +154,8 @@ void HoldKeys() {
   if (g_terminal.modes_saved || !InputIsTerminal())
     return;
   g_terminal.output_is_terminal = isatty(STDOUT_FILENO) == 1;
+  // Before the modes change, so that no signal finds them changed and not
+  // yet guarded.
   InstallSignalHandlers();
   if (tcgetattr(STDIN_FILENO, &g_terminal.saved_modes) == 0) {
     g_terminal.modes_saved = true;
@@ -180,13 +182,9 @@ void WaitForKey() {
 void AttachTerminal(Console& console) {
   g_terminal.output_is_terminal = isatty(STDOUT_FILENO) == 1;
   g_terminal.input_is_terminal = isatty(STDIN_FILENO) == 1;
-  // Before the modes change, so that no signal finds them changed and not
-  // yet guarded.
+  // The screen is restored on signals even when input is not a terminal.
   InstallSignalHandlers();
-  if (g_terminal.input_is_terminal && tcgetattr(STDIN_FILENO, &g_terminal.saved_modes) == 0) {
-    g_terminal.modes_saved = true;
-    EnterKeyMode(g_terminal.saved_modes);
-  }
+  HoldKeys();
   console.ops.update = UpdateTerminal;
   console.ops.bell = Bell;
   console.ops.pause = PauseForKey;

@@ -26,7 +26,7 @@ bool InputIsTerminal();
 /// signals too.
 void HoldKeys();
 void ReleaseKeys();
-/// Waits until a key is pressed, and consumes it; keys are held meanwhile.
+/// Waits until a key is pressed, and consumes it; call it while keys are held.
 void WaitForKey();
 
 }  // namespace dayscan

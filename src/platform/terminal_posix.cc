@@ -169,14 +169,9 @@ void ReleaseKeys() {
 }
 
 void WaitForKey() {
-  bool held_here = !g_terminal.modes_saved;
-  if (held_here)
-    HoldKeys();
   char key[64];
   while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) {
   }
-  if (held_here)
-    ReleaseKeys();
 }
 
 void AttachTerminal(Console& console) {

@@ -141,7 +141,7 @@ TEST(StatusScreenTerminalTest, ControlBytesShowAsGlyphs) {
     if (console.cleared) {
       ShowCallerName(console, std::string(1, kBel) + kEsc);
       RenderChanges(console, shown, out);
-      RenderCursor(console, out);
+      RenderCursor(console, shown, out);
     }
     EXPECT_EQ(FirstForeignControl(out, c.line_ends), std::string::npos) << out;
     EXPECT_NE(out.find(kLeftArrow), std::string::npos);

@@ -67,4 +67,15 @@ struct TmuxPane {
   std::string status_file;
 };
 
+/// True when `stty -a` output holds `flag`, such as "-echo".
+bool HasFlag(const std::string& stty_output, const std::string& flag);
+
+/// The pane command for an interactive `shell` ("bash" or "dash") with job
+/// control, its prompt "$ ", no start-up files and no history.
+std::string InteractiveShell(const std::string& shell);
+/// Types `line` into the pane's shell and presses Enter.
+void TypeLine(TmuxPane& pane, const std::string& line);
+/// Waits until the file at `path` holds a whole line, a minute at most.
+bool WaitForLine(const std::string& path);
+
 }  // namespace dayscan

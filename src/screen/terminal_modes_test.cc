@@ -3,22 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "screen/screen_test_util.h"
 #include "test_util.h"
 
 namespace dayscan {
 
 namespace {
-
-bool HasFlag(const std::string& stty_output, const std::string& flag) {
-  std::istringstream words(stty_output);
-  for (std::string word; words >> word;)
-    if (word == flag || word == flag + ";")
-      return true;
-  return false;
-}
 
 enum class Ending {
   kNormal,     // without a signal
@@ -43,6 +33,10 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
       {"SIGINT from the keyboard", "", Ending::kInterrupt, "", "130"},
       {"SIGTERM", "", Ending::kKill, "TERM", "143"},
       {"SIGHUP", "", Ending::kKill, "HUP", "129"},
+      // The faults put the terminal back too, then end as they would.
+      {"SIGABRT", "ulimit -c 0; ", Ending::kKill, "ABRT", "134"},
+      {"SIGSEGV", "ulimit -c 0; ", Ending::kKill, "SEGV", "139"},
+      {"SIGBUS", "ulimit -c 0; ", Ending::kKill, "BUS", "135"},
       // What the caller ignores stays ignored, as under nohup.
       {"SIGINT ignored by the caller", "trap '' INT; ", Ending::kInterrupt, "", "0"},
       {"SIGHUP ignored by the caller", "trap '' HUP; ", Ending::kKill, "HUP", "0"},

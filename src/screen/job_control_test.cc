@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "platform/date.h"
 #include "screen/screen_test_util.h"
@@ -39,17 +37,6 @@ std::string PaneModes(TmuxPane& pane) {
 // All that the pane has shown, its history included.
 std::string PaneText(TmuxPane& pane) {
   return pane.Tmux("capture-pane -p -S - -t dayscan");
-}
-
-// Waits until `holds` is true, a minute at most.
-bool WaitUntil(const std::function<bool()>& holds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (holds())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
 }
 
 bool WaitForScreen(TmuxPane& pane, const std::function<bool(const Console&)>& holds) {
@@ -87,6 +74,8 @@ struct ShellRun {
   explicit ShellRun(const std::string& shell) : pane(dir.path, InteractiveShell(shell)) {
     WriteBoard("2", {});
     pane.Start();
+    // Typed before the shell reads, the line would be echoed twice.
+    WaitUntil([&] { return pane.Tmux("capture-pane -p -t dayscan").rfind("$", 0) == 0; });
     TypeLine(pane, "stty -a > before.txt");
     ready = WaitForLine("before.txt");
   }
@@ -161,7 +150,7 @@ TEST(JobControlTest, BackgroundRunEndsByItself) {
       std::string shown = PaneText(run.pane);
       EXPECT_EQ(shown.find("Stopped"), std::string::npos) << shown;
       // Never drawn: the screen was not cleared, the first command is there.
-      EXPECT_EQ(shown.rfind("$ stty -a > before.txt", 0), 0u) << shown;
+      EXPECT_EQ(shown.substr(0, shown.find('\n')), "$ stty -a > before.txt") << shown;
       std::string plain = c.on_terminal ? shown : ReadFile("log.txt");
       EXPECT_NE(plain.find("That's All Folks!!!!"), std::string::npos) << plain;
     });

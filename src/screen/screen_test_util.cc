@@ -242,15 +242,21 @@ void TypeLine(TmuxPane& pane, const std::string& line) {
   pane.Tmux("send-keys -t dayscan Enter");
 }
 
-bool WaitForLine(const std::string& path) {
+bool WaitUntil(const std::function<bool()>& holds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string text = ReadFile(path);
-    if (!text.empty() && text.back() == '\n')
+    if (holds())
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+bool WaitForLine(const std::string& path) {
+  return WaitUntil([&] {
+    std::string text = ReadFile(path);
+    return !text.empty() && text.back() == '\n';
+  });
 }
 
 }  // namespace dayscan

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/date.h"
@@ -314,10 +312,10 @@ TEST(StatusScreenTerminalTest, BytesFollowTheEnvironment) {
     // tmux hands the bytes on to the file as it reads them.
     const std::string done = "That's All Folks!!!!";
     std::string bytes;
-    for (int tries = 0; tries < 3000 && bytes.find(done) == std::string::npos; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitUntil([&] {
       bytes = ReadFile(bytes_file);
-    }
+      return bytes.find(done) != std::string::npos;
+    });
     ASSERT_NE(bytes.find(done), std::string::npos) << bytes;
 
     EXPECT_EQ(bytes.find(kEsc) != std::string::npos, c.drawn) << bytes;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/date.h"
 #include "screen/screen_test_util.h"
 #include "test_util.h"
 
@@ -79,6 +80,54 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
     EXPECT_EQ(ReadFile("after.txt"), before);
     EXPECT_EQ(pane.Show("#{wrap_flag}"), "1");
     EXPECT_EQ(pane.Show("#{cursor_y} #{cursor_x}"), "11 0");
+  }
+}
+
+struct KeysCase {
+  const char* name;
+  const char* redirection;  // of the program's input or output
+  bool draws;
+  const char* left;  // the line that the shell reads after the program
+};
+
+// Keys typed during a run are the program's where it draws: they never show
+// on its screen and do not reach the shell, even with input from elsewhere.
+// Where it does not draw, the terminal's type-ahead is left to the shell.
+TEST(TerminalModesTest, KeysAreTheProgramsOnlyWhereItDraws) {
+  if (!TmuxAvailable())
+    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
+  const KeysCase cases[] = {
+      {"input from /dev/null, output on the terminal", " </dev/null", true, "k"},
+      {"input from the terminal, output to a file", " >log.txt", false, "jjjj"},
+  };
+  for (const KeysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    WriteBoard("2", {});
+    TmuxPane pane(dir.path, "stty -a > before.txt; " + ShellQuote(DAYSCAN_EXE) + " OUT" +
+                                c.redirection +
+                                "; stty -a > after.txt; read line; echo \"$line\" > left.txt");
+    pane.Start();
+    // Mid-run: the bulletin is begun once the status screen is up.
+    if (c.draws) {
+      ASSERT_TRUE(pane.WaitForText("Activity Log Scanner"));
+    }
+    ASSERT_TRUE(WaitUntil([] { return FileExists("OUT.BBS"); }));
+    pane.Tmux("send-keys -t dayscan -l jjjj");
+    pane.Tmux("send-keys -t dayscan Enter");
+    ASSERT_TRUE(WaitForLine("after.txt"));
+    Console shown = pane.Screen();
+    pane.Tmux("send-keys -t dayscan -l k");
+    pane.Tmux("send-keys -t dayscan Enter");
+    ASSERT_TRUE(pane.WaitForEnd());
+    EXPECT_EQ(ReadFile("left.txt"), std::string(c.left) + "\n");
+    EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
+    if (c.draws) {
+      ExpectedScreen expected;
+      RunInProcess(expected.console, "OUT", LocalDate());
+      for (int r = 1; r <= 11; ++r)
+        EXPECT_EQ(RowText(shown, r), RowText(expected.console, r)) << "row " << r;
+    }
   }
 }
 

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
 #include "platform/date.h"
+#include "platform/terminal.h"
 #include "screen/screen_test_util.h"
+#include "screen/status_screen.h"
 #include "test_util.h"
 
 namespace dayscan {
@@ -129,6 +136,39 @@ TEST(TerminalModesTest, KeysAreTheProgramsOnlyWhereItDraws) {
         EXPECT_EQ(RowText(shown, r), RowText(expected.console, r)) << "row " << r;
     }
   }
+}
+
+// The half of the test below that runs in the pane: the status screen
+// drawn on the terminal with its keys held, and an exception that escapes.
+TEST(TerminalModesTest, GuardChild) {
+  if (std::getenv("DAYSCAN_GUARD_CHILD") == nullptr)
+    GTEST_SKIP() << "run by GuardPutsTheTerminalBack in a terminal";
+  auto console = std::make_unique<Console>();
+  try {
+    TerminalGuard terminal(*console);
+    DrawStatusScreen(*console);
+    RefreshConsole(*console);
+    throw std::runtime_error("escapes the run");
+  } catch (const std::runtime_error&) {
+  }
+}
+
+// Whatever escapes the run, the terminal comes back as it was.
+TEST(TerminalModesTest, GuardPutsTheTerminalBack) {
+  if (!TmuxAvailable() || !FileExists("/proc/self/exe"))
+    GTEST_SKIP() << "needs tmux and /proc";
+  ScopedTempDir dir;
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  TmuxPane pane(dir.path, "stty -a > before.txt; DAYSCAN_GUARD_CHILD=1 " + ShellQuote(self) +
+                              " --gtest_filter=TerminalModesTest.GuardChild" +
+                              "; stty -a > after.txt");
+  pane.Start();
+  ASSERT_TRUE(pane.WaitForEnd());
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  std::string before = ReadFile("before.txt");
+  EXPECT_TRUE(HasFlag(before, "icanon")) << before;
+  EXPECT_EQ(ReadFile("after.txt"), before);
+  EXPECT_EQ(pane.Show("#{wrap_flag}"), "1");
 }
 
 struct ViewerCase {

@@ -31,8 +31,9 @@ struct TerminalGuard {
   TerminalGuard& operator=(const TerminalGuard&) = delete;
 };
 
-/// Writes UTF-8 text to the terminal or wherever standard output goes.
-void WriteToTerminal(std::string_view text);
+/// Writes UTF-8 text to the terminal or wherever standard output goes;
+/// false when not all of it could be written.
+bool WriteToTerminal(std::string_view text);
 /// True when standard input is a terminal, where someone can press a key.
 bool InputIsTerminal();
 /// True when standard output is a terminal that takes escape sequences

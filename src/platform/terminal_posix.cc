@@ -314,8 +314,8 @@ bool SameTerminal(int a, int b) {
 
 }  // namespace
 
-void WriteToTerminal(std::string_view text) {
-  WriteAll(text.data(), text.size());
+bool WriteToTerminal(std::string_view text) {
+  return WriteAll(text.data(), text.size());
 }
 
 bool InputIsTerminal() {

@@ -225,13 +225,11 @@ void PauseForKey(int seconds) {
 
 }  // namespace
 
-void WriteToTerminal(std::string_view text) {
+bool WriteToTerminal(std::string_view text) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD saved = 0;
-  if (!GetConsoleMode(output, &saved)) {
-    WriteBytes(output, text);
-    return;
-  }
+  if (!GetConsoleMode(output, &saved))
+    return WriteBytes(output, text);
   if (SetConsoleMode(output, saved | ENABLE_PROCESSED_OUTPUT |
                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
       ProcessesEscapes(output)) {
@@ -243,6 +241,7 @@ void WriteToTerminal(std::string_view text) {
     SetConsoleTextAttribute(output, plain);
   }
   SetConsoleMode(output, saved);
+  return true;
 }
 
 bool InputIsTerminal() {

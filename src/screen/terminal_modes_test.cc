@@ -45,6 +45,8 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
       {"SIGABRT", "ulimit -c 0; ", Ending::kKill, "ABRT", "134"},
       {"SIGSEGV", "ulimit -c 0; ", Ending::kKill, "SEGV", "139"},
       {"SIGBUS", "ulimit -c 0; ", Ending::kKill, "BUS", "135"},
+      {"SIGFPE", "ulimit -c 0; ", Ending::kKill, "FPE", "136"},
+      {"SIGILL", "ulimit -c 0; ", Ending::kKill, "ILL", "132"},
       // What the caller ignores stays ignored, as under nohup.
       {"SIGINT ignored by the caller", "trap '' INT; ", Ending::kInterrupt, "", "0"},
       {"SIGHUP ignored by the caller", "trap '' HUP; ", Ending::kKill, "HUP", "0"},

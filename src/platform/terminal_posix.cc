@@ -221,22 +221,29 @@ ScreenSize DrawnSize() {
 }
 
 // Takes the terminal again where a stop, a resize or a spell in the
-// background took it away; true when the whole screen is to be drawn.
+// background took it away; true when the whole screen is to be drawn. The
+// size is read again then, and before the first paint: a job in the
+// background is not told of resizes.
 bool TakeScreenAgain() {
   TerminalPainter& painter = g_terminal.painter;
-  bool whole = TakeTerminalAgain();
-  if (whole || (painter.screen_taken && !g_screen_taken)) {
+  bool whole = TakeTerminalAgain() || (painter.screen_taken && !g_screen_taken);
+  if (whole || !painter.shown.painted) {
     ScreenSize size = DrawnSize();
     painter.shown.rows = size.rows;
     painter.shown.columns = size.columns;
+  }
+  if (whole) {
     painter.shown.painted = false;
     painter.screen_taken = false;  // autowrap goes off again
-    whole = true;
   }
   return whole;
 }
 
 void UpdateTerminal(Console& console, bool now) {
+  if (!g_terminal.output_draws) {
+    g_redraw = 0;  // nothing is drawn to be drawn again
+    return;
+  }
   SignalsHeld held;
   if (!Drawing())
     return;
@@ -280,10 +287,11 @@ void PauseForKey(Console& console, int seconds) {
       UpdateTerminal(console, true);
     SignalsHeld held;
     bool reads = PauseReadsInput();
-    if (g_terminal.output_draws && !Drawing())
-      left = std::min(left, 100L);
-    else if (g_redraw)
+    bool drawing = Drawing();
+    if (drawing && g_redraw)
       continue;  // came between the update and the hold
+    if (g_terminal.output_draws && !drawing)
+      left = std::min(left, 100L);
     timespec wait{left / 1000, (left % 1000) * 1000000L};
     pollfd input{STDIN_FILENO, POLLIN, 0};
     // The handlers are let in only while it waits, so none comes between

@@ -69,6 +69,22 @@ void ExpectSameCells(const Console& shown, const Console& expected, int rows, in
   }
 }
 
+// Waits until a pane of 40 by 12 shows the part of `expected` that fits,
+// row 8 aside (its names change during the run); returns what it shows.
+Console WaitForWhatFits(TmuxPane& pane, const Console& expected) {
+  bool fits = WaitForScreen(pane, [&](const Console& shown) {
+    for (int r = 1; r <= 12; ++r) {
+      for (int c = 1; c <= 40 && r != 8; ++c)
+        if (!(shown.at(r, c) == expected.at(r, c)))
+          return false;
+    }
+    return true;
+  });
+  Console shown = pane.Screen();
+  EXPECT_TRUE(fits) << DescribeRow(shown, 2) << "\n" << DescribeRow(shown, 5);
+  return shown;
+}
+
 // The board, the pane with the shell, and the modes before anything runs.
 struct ShellRun {
   explicit ShellRun(const std::string& shell) : pane(dir.path, InteractiveShell(shell)) {
@@ -245,20 +261,7 @@ TEST(JobControlTest, ResizeInTheMiddleOfARun) {
     Console expected = ExpectedFinalScreen();
     ASSERT_TRUE(run.StartInFront());
     run.pane.Tmux("resize-window -t dayscan -x 40 -y 12");
-    // Row 8 holds the names that change during the run; the rest stays.
-    auto fits = [&](const Console& shown) {
-      for (int r = 1; r <= 12; ++r) {
-        if (r == 8)
-          continue;
-        for (int c = 1; c <= 40; ++c)
-          if (!(shown.at(r, c) == expected.at(r, c)))
-            return false;
-      }
-      return true;
-    };
-    bool small_screen_right = WaitForScreen(run.pane, fits);
-    Console small = run.pane.Screen();
-    EXPECT_TRUE(small_screen_right) << DescribeRow(small, 2) << "\n" << DescribeRow(small, 5);
+    Console small = WaitForWhatFits(run.pane, expected);
     EXPECT_EQ(run.pane.Show("#{window_width}x#{window_height}"), "40x12");
     for (int c : {4, 5, 6, 28, 29, 30})
       EXPECT_EQ(small.at(8, c), expected.at(8, c)) << "row 8, column " << c;
@@ -268,6 +271,26 @@ TEST(JobControlTest, ResizeInTheMiddleOfARun) {
     run.Finish("true");
     run.ExpectModesAsBefore();
     ExpectSameCells(final_screen, expected, 11, kColumns);
+  });
+}
+
+// A job in the background is not told of a resize, and bash's fg does not
+// tell a running job that it is in front again: the program finds both out
+// for itself and paints what fits.
+TEST(JobControlTest, ResizedInTheBackgroundThenBroughtToTheFront) {
+  if (!ShellsAvailable())
+    GTEST_SKIP() << "needs tmux, bash and dash";
+  WithEachShell([](ShellRun& run) {
+    Console expected = ExpectedFinalScreen();
+    TypeLine(run.pane, run.program + " &");
+    run.pane.Tmux("resize-window -t dayscan -x 40 -y 12");
+    TypeLine(run.pane, "fg");
+    WaitForWhatFits(run.pane, expected);
+    ASSERT_TRUE(WaitForPromptBelowScreen(run.pane));
+    // stty -a tells the size too.
+    run.pane.Tmux("resize-window -t dayscan -x 80 -y 25");
+    run.Finish("true");
+    run.ExpectModesAsBefore();
   });
 }
 

@@ -52,13 +52,31 @@ TEST(FilesTest, KeepsNulAndHighBytesInLines) {
   EXPECT_EQ(ReadAllLines(files, "FILE.TXT"), std::vector<std::string>{line});
 }
 
-TEST(FilesTest, ReadsLinesLongerThanTheBuffer) {
+TEST(FilesTest, ReadsLinesUpToTheLongestWholeAcrossTheBuffer) {
   ScopedTempDir dir;
-  std::string long_line(3 << 20, 'x');
-  WriteFile("FILE.TXT", "short\r\n" + long_line + "\r\nend");
+  // The long lines straddle the 1 MiB boundary of the first read.
+  const std::string line(1000, 'b');
+  std::string before;
+  std::vector<std::string> lines;
+  while (before.size() < (1 << 20) - 2000) {
+    before += line + "\r\n";
+    lines.push_back(line);
+  }
+  const std::string longest(kLongestLine, 'x');
   Files files;
-  EXPECT_EQ(ReadAllLines(files, "FILE.TXT"),
-            (std::vector<std::string>{"short", long_line, "end"}));
+  WriteFile("FILE.TXT", before + longest + "\r\n" + longest);
+  lines.push_back(longest);
+  lines.push_back(longest);
+  EXPECT_EQ(ReadAllLines(files, "FILE.TXT"), lines);
+
+  for (const std::string& content :
+       {before + longest + "x\r\nend\r\n", longest + "x\r\n", longest + "x",
+        "short\r\n" + std::string(2 << 20, 'x')}) {
+    WriteFile("FILE.TXT", content);
+    EXPECT_EQ(FailureCodeOf([&] { ReadAllLines(files, "FILE.TXT"); }), kLineBufferOverflow)
+        << content.size();
+    CloseAll(files);
+  }
 }
 
 TEST(FilesTest, ReadingPastTheEndFails) {

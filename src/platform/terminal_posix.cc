@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/sys_file.h"
 #include "platform/terminal_render.h"
 
 namespace dayscan {
@@ -65,6 +66,7 @@ void RestoreModes() {
 
 // Only async-signal-safe calls: restore, then end as the signal would.
 void OnSignal(int signal_number) {
+  RemovePendingFiles();  // the old bulletins stay as they were
   if (g_terminal.output_is_terminal) {
     if (g_screen_taken)
       write(STDOUT_FILENO, kInterruptedCursor, sizeof(kInterruptedCursor) - 1);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console_cells_win32.h"
+#include "platform/sys_file.h"
 #include "platform/terminal_render.h"
 
 namespace dayscan {
@@ -63,6 +64,7 @@ void RestoreMode() {
 // Ctrl-C, Ctrl-Break, a closed window, a logoff or a shutdown: the console
 // gets its cursor and modes back, and the default handler ends the process.
 BOOL WINAPI OnControl(DWORD) {
+  RemovePendingFiles();  // the old bulletins stay as they were
   EnterCriticalSection(&g_console.writing);  // never left: the process ends
   if (g_console.escapes) {
     std::string restore;

@@ -179,7 +179,7 @@ TEST(RunTest, NormalRunEndsBelowTheStatusScreen) {
 }
 
 // A log whose last line is a separator line makes the scan read past its end.
-TEST(RunTest, ReadPastTheEndFinishesOnlyWithinTheNodeCount) {
+TEST(RunTest, MalformedRecordFinishesOnlyWithinTheNodeCount) {
   struct Case {
     const char* node_count;
     bool finished;
@@ -191,7 +191,10 @@ TEST(RunTest, ReadPastTheEndFinishesOnlyWithinTheNodeCount) {
   for (const Case& c : cases) {
     ScopedTempDir dir;
     WriteBoard(c.node_count);
-    WriteFile("LOGS/ACTIVITY.001", "----------------------------------------\r\n");
+    // A header line that cannot be cut: no "]" after the "[".
+    WriteFile("LOGS/ACTIVITY.001",
+              "----------------------------------------\r\n"
+              "14:05 JOHN [12 - TOWN at 2400 on 06/14/94 14:05:00\r\n");
     Console console;
     EXPECT_EQ(RunInProcess(console, "today"), 0);
     if (c.finished) {

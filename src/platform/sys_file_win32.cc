@@ -82,6 +82,17 @@ HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The system's replace operation takes whole paths only.
+std::string FullPath(const std::string& path) {
+  char full[MAX_PATH];
+  DWORD size = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  if (size == 0)
+    RaiseLastError(path);
+  if (size >= sizeof full)
+    RaiseSystemError(ERROR_FILENAME_EXCED_RANGE, path);
+  return std::string(full, size);
+}
+
 std::string DirectoryOf(const std::string& path) {
   std::size_t separator = path.find_last_of("\\/:");
   return separator == std::string::npos ? "" : path.substr(0, separator + 1);
@@ -168,7 +179,7 @@ void SysDelete(const std::string& name) {
 
 Replacement SysOpenReplacement(const std::string& name) {
   Replacement replacement;
-  replacement.target = NativePath(name);
+  replacement.target = FullPath(NativePath(name));
   const std::string& target = replacement.target;
   // Refused where opening the old file for writing would be: a read-only
   // file or a directory. A reader holding it open refuses nothing here.

@@ -137,6 +137,7 @@ TEST(RunTest, RefusedBulletinIsAttemptedAgainWithinTheBound) {
   EXPECT_EQ(waits.bells, 3);   // one output-path screen per attempt
   EXPECT_EQ(waits.pauses, 4);  // start-up, opening, and between the attempts
   EXPECT_TRUE(std::filesystem::is_directory("TODAY.BBS"));
+  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
 }
 
 // As an unprivileged user a read-only bulletin is refused; the run must
@@ -160,6 +161,7 @@ TEST(RunTest, ReadOnlyBulletinForAnUnprivilegedUserIsLeftAlone) {
   EXPECT_EQ(child.report, RowText(OutputPathScreenCells().console, 1) +
                               RowText(OutputPathScreenCells().console, 3));
   EXPECT_EQ(ReadFile("TODAY.BBS"), "yesterday's bulletin\r\n");
+  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
 }
 
 TEST(RunTest, NormalRunEndsBelowTheStatusScreen) {

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -220,6 +222,67 @@ TEST(LiveBoard, HangupLeavesTheOldBulletins) {
 
 TEST(LiveBoard, KillLeavesOneNewFileThatTheNextRunReplaces) {
   EndRunsBySignal("KILL");
+}
+
+// Writes `before`, then `length` NUL bytes that the file system need not
+// store, then `after`: one line as long as `length`.
+void WriteLongLineFile(const std::string& path, const std::string& before,
+                       std::uintmax_t length, const std::string& after) {
+  WriteFile(path, before);
+  std::filesystem::resize_file(path, before.size() + length);
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  file << after;
+}
+
+// However long a line is, the program's peak memory stays small, and a
+// line too long to be read whole ends the run as a malformed record does.
+TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
+  if (!TmuxAvailable() || RunCommand("test -x /usr/bin/time").status != 0)
+    GTEST_SKIP() << "needs tmux and GNU time, run from a POSIX shell";
+  constexpr std::uintmax_t k200MiB = 200u << 20;
+  const std::string separator = std::string(kSeparator) + "\r\n";
+  struct Case {
+    const char* what;
+    const char* file;  // holds the long line
+    std::string before;
+    std::string after;
+    const char* shown;  // on the final screen
+    bool listed;        // BOB, the caller after the long line, is listed
+  } cases[] = {
+      {"a header line", "logs/ACTIVITY.001", TodayRecord("ANN") + separator,
+       "\r\n" + TodayRecord("BOB"), "That's All Folks!!!!", false},
+      {"an activity line of today", "logs/ACTIVITY.001",
+       TodayRecord("ANN") + separator + TodayHeader("CUT") + "\r\n",
+       "\r\n14:09 Logged: 4 min, was on\r\n" + TodayRecord("BOB"), "That's All Folks!!!!",
+       false},
+      {"a line read over", "logs/ACTIVITY.001", TodayRecord("ANN") + "14:06 ",
+       "\r\n" + TodayRecord("BOB"), "That's All Folks!!!!", true},
+      {"the header file", "DAYSCAN.HDR", "", "\r\n", "No activity.xxx log was found!!!", false},
+      {"the RIP template", "DAYSCAN.RIP", "T1\r\n", "\r\n" + Lines("T", 7),
+       "RIP bulletin not written: line buffer overflow", true},
+      {"the colour-code file", "Dayscan.Dat", "", "\r\n" + Lines("@07@", 17),
+       "No activity.xxx log was found!!!", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteBoard("2", {{"ACTIVITY.002", TodayRecord("BOB")}});
+    WriteLongLineFile(c.file, c.before, k200MiB, c.after);
+    TmuxPane pane(dir.path, "stty -a > before.txt; /usr/bin/time -f %M -o peak.txt " +
+                                ShellQuote(DAYSCAN_EXE) + " OUT; stty -a > after.txt");
+    // Keys typed ahead end the pauses.
+    pane.Tmux("send-keys -t dayscan -l " + std::string(40, 'x'));
+    pane.Start();
+    ASSERT_TRUE(pane.WaitForEnd());
+    std::string screen = pane.Tmux("capture-pane -p -t dayscan");
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+    const std::string peak = ReadFile("peak.txt");
+    ASSERT_FALSE(peak.empty());
+    EXPECT_LE(std::stol(peak), 16 * 1024) << "KiB";
+    std::cout << "[ peak RSS ] " << c.what << ": " << std::stol(peak) << " KiB\n";
+    EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
+    EXPECT_EQ(ReadFile("OUT.BBS").find("BOB") != std::string::npos, c.listed);
+  }
 }
 
 }  // namespace

@@ -164,6 +164,40 @@ TEST(RunTest, ReadOnlyBulletinForAnUnprivilegedUserIsLeftAlone) {
   EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
 }
 
+// A RIP bulletin that cannot be written ends the run as usual, with one
+// line below the status screen, however the run reached its finishing step.
+TEST(RunTest, RefusedRipBulletinIsReportedInOneLine) {
+  struct Case {
+    const char* what;
+    const char* log;
+  } cases[] = {
+      {"after the scan", "no records\r\n"},
+      {"after error recovery",
+       "----------------------------------------\r\n"
+       "14:05 JOHN [12 - TOWN at 2400 on 06/14/94 14:05:00\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteBoard();
+    WriteFile("LOGS/ACTIVITY.001", c.log);
+    WriteFile("DAYSCAN.RIP", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+    MakeDirectory("TODAY.RIP");
+    Console console;
+    Waits waits;
+    waits.Attach(console);
+    EXPECT_EQ(RunInProcess(console, "today"), 0);
+    EXPECT_EQ(RowText(console, 8).substr(48, 21), "That's All Folks!!!! ");
+    EXPECT_EQ(RowText(console, 12).substr(0, 62),
+              "DAYSCAN: RIP bulletin not written: path/file access error (75)");
+    EXPECT_EQ(waits.bells, 0);   // no output-path screen
+    EXPECT_EQ(waits.pauses, 6);  // start-up, opening, writing, two more attempts, done
+    EXPECT_TRUE(std::filesystem::is_directory("TODAY.RIP"));
+    EXPECT_NE(ReadFile("TODAY.BBS").find("@PAUSE@"), std::string::npos);
+    EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+  }
+}
+
 TEST(RunTest, NormalRunEndsBelowTheStatusScreen) {
   ScopedTempDir dir;
   WriteBoard("3");

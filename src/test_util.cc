@@ -7,7 +7,6 @@
 #include <random>
 #include <sstream>
 
-#include "platform/command_tail.h"
 #include "platform/failure.h"
 #include "run/run.h"
 
@@ -83,7 +82,7 @@ std::string SettingsFile(std::string_view log_path, std::string_view node_count,
 }
 
 int RunInProcess(Console& console, const std::string& command_tail, Date today) {
-  return RunDayscan(console, [today] { return today; }, NormalCommandTail(command_tail));
+  return RunDayscan(console, [today] { return today; }, command_tail);
 }
 
 int FailureCodeOf(const std::function<void()>& operation) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -54,6 +55,14 @@ bool FileExists(const std::string& path) {
 
 void MakeDirectory(const std::string& path) {
   std::filesystem::create_directories(path);
+}
+
+std::vector<std::string> DirectoryListing() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+    names.push_back(entry.path().generic_string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void MakeReadOnly(const std::string& path) {

@@ -67,15 +67,6 @@ void ExpectCursor(const Console& console, int row, int column, int fore, int bac
   EXPECT_EQ(console.back, back);
 }
 
-// The names of the files in the current directory and below.
-std::vector<std::string> DirectoryListing() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
-    names.push_back(entry.path().generic_string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(RunTest, MissingArgumentShowsTheSyntaxScreen) {
   for (const char* tail : {"", "   "}) {
     ScopedTempDir dir;

@@ -96,8 +96,8 @@ TEST(ExitStatusTest, EveryEndThroughTheProgram) {
          WriteFile("DAYSCAN.CFG", "1\r\n2\r\nLOGS\r\n4\r\nYES\r\n");
        },
        {"today"}, {}, 1, 7, "DAYSCAN.CFG: 5 lines, 6 needed", true},
-      {"a missing output directory", board, {"nodir/today"}, {}, 1, 5,
-       "nodir/TODAY.BBS: the directory does not exist", false},
+      {"a missing output directory", board, {"NODIR/today"}, {}, 1, 5,
+       "NODIR/TODAY.BBS: the directory does not exist", false},
       {"a read-only bulletin for an unprivileged user",
        [] {
          WriteBoard();
@@ -149,6 +149,8 @@ TEST(ExitStatusTest, EveryEndThroughTheProgram) {
     if (!c.writes) {
       EXPECT_EQ(DirectoryListing(), before);
     }
+    // Standard error may end its line in CR LF, as on Windows.
+    std::erase(result.errors, '\r');
     if (c.setup.output != OutputTo::kFile) {
       EXPECT_EQ(result.errors,
                 "dayscan: the final screen could not be written to standard output\n");

@@ -7,8 +7,9 @@ void RaiseFailure(int code, std::string what) {
 }
 
 void RaiseTooFewLines(const std::string& name, int lines, int needed) {
-  RaiseFailure(kInputPastEnd, name + ": " + std::to_string(lines) + (lines == 1 ? " line, " : " lines, ") +
-                                  std::to_string(needed) + " needed");
+  RaiseFailure(kInputPastEnd, name + ": " + std::to_string(lines) +
+                                  (lines == 1 ? " line, " : " lines, ") + std::to_string(needed) +
+                                  " needed");
 }
 
 const char* DescribeFailure(int code) {

@@ -44,8 +44,8 @@ TEST(FaultTest, DiskFillingUpWhileTheBulletinIsWritten) {
        "write: the disk is full"},
       // Once it has, finishing is tried again, and the second failure ends
       // the run with a report.
-      {"after the heading", heading + 10, 1, "DAYSCAN: disk full (error 61): write: the disk is full",
-       12, ""},
+      {"after the heading", heading + 10, 1,
+       "DAYSCAN: disk full (error 61): write: the disk is full", 12, ""},
   };
   if (!CanRunInChild({.file_size_limit = heading}))
     GTEST_SKIP() << "needs a child process under a file size limit, on a POSIX system";

@@ -65,8 +65,9 @@ int ReportFailure(RunState& run, const Failure& failure) {
 // shows when each ran and how it ended.
 std::string RunLine(const DateTime& started, int status) {
   char text[96];
-  std::snprintf(text, sizeof text, "dayscan %s, run of %04d-%02d-%02d %02d:%02d:%02d, exit status %d",
-                kVersion, started.date.year, started.date.month, started.date.day, started.hour,
+  std::snprintf(text, sizeof text,
+                "dayscan %s, run of %04d-%02d-%02d %02d:%02d:%02d, exit status %d", kVersion,
+                started.date.year, started.date.month, started.date.day, started.hour,
                 started.minute, started.second, status);
   return text;
 }

@@ -250,7 +250,8 @@ TEST(RunTest, ReadPastTheEndFinishesOnlyWithinTheNodeCount) {
     EXPECT_EQ(RunInProcess(console, "today"), 1);
     if (c.finished) {
       EXPECT_EQ(RowText(console, 8).substr(48, 21), "That's All Folks!!!! ") << c.node_count;
-      EXPECT_EQ(DescribeRow(console, 12), DescribeRow(ExpectedScreen().Put(12, 1, cause, 7, 0).console, 12));
+      EXPECT_EQ(DescribeRow(console, 12),
+                DescribeRow(ExpectedScreen().Put(12, 1, cause, 7, 0).console, 12));
       ExpectCursor(console, 13, 1, 7, 0);
     } else {
       ExpectSameScreen(console, FailureScreenCells(cause));

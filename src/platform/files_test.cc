@@ -245,6 +245,8 @@ TEST(FilesTest, SpellingTypedComesFirst) {
   KeepTypedSpelling("Disp\\today");
   EXPECT_EQ(ReadAllLines(files, "DISP\\TODAY.BBS"), std::vector<std::string>{"typed"});
   EXPECT_EQ(NativePath("DISP\\TODAY.RIP"), "Disp/TODAY.RIP");
+  EXPECT_EQ(NativePath("DISP\\OTHER.TMP"), "Disp/OTHER.TMP");  // a file beside it
+  EXPECT_EQ(NativePath("DISPLAY.BBS"), "DISPLAY.BBS");
   // A directory that is not there keeps the spelling typed.
   KeepTypedSpelling("Disp\\new\\today");
   EXPECT_EQ(NativePath("DISP\\NEW\\TODAY.BBS"), "Disp/new/TODAY.BBS");

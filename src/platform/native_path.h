@@ -13,9 +13,9 @@ namespace dayscan {
 std::string NativePath(const std::string& name);
 
 /// Keeps the command tail as the user typed it, letter case and all, for
-/// NativePath: a name that begins with that tail in capitals is spelt as
-/// typed first. Empty forgets it. The command line is the process's own,
-/// and so is this.
+/// NativePath: a name that begins with that tail in capitals, or with its
+/// directories, is spelt as typed first. Empty forgets it. The command line
+/// is the process's own, and so is this.
 void KeepTypedSpelling(const std::string& typed);
 
 }  // namespace dayscan

@@ -26,16 +26,30 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// `path` spelt as typed where it begins with the typed tail in capitals;
-// empty when it does not.
-std::string TypedForm(const std::string& path) {
-  const std::string& typed = g_typed_spelling;
-  if (typed.empty() || path.size() < typed.size())
-    return "";
+// Whether `path` begins with `typed` in capitals.
+bool BeginsWithInCapitals(const std::string& path, const std::string& typed) {
+  if (path.size() < typed.size())
+    return false;
   for (std::size_t n = 0; n < typed.size(); ++n) {
     if (path[n] != Upper(typed[n]))
+      return false;
+  }
+  return true;
+}
+
+// `path` spelt as typed where it begins with the typed tail in capitals, or
+// else with the tail's directories (a file of the program's own beside the
+// bulletin); empty when it does neither.
+std::string TypedForm(const std::string& path) {
+  std::string typed = g_typed_spelling;
+  if (!BeginsWithInCapitals(path, typed)) {
+    std::size_t slash = typed.rfind('/');
+    typed.erase(slash == std::string::npos ? 0 : slash + 1);
+    if (!BeginsWithInCapitals(path, typed))
       return "";
   }
+  if (typed.empty())
+    return "";
   return typed + path.substr(typed.size());
 }
 

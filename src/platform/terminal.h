@@ -13,9 +13,10 @@ namespace dayscan {
 void AttachTerminal(Console& console);
 
 /// Draws what is left, puts the cursor where the program left it and
-/// restores the terminal; when output is not a terminal, prints the final
-/// grid as plain text instead.
-void DetachTerminal(Console& console);
+/// restores the terminal; when output is not a terminal, prints `run_line`
+/// and the final grid as plain text instead. False when that last output
+/// could not be written.
+bool DetachTerminal(Console& console, std::string_view run_line);
 
 /// Writes UTF-8 text to the terminal or wherever standard output goes.
 void WriteToTerminal(std::string_view text);

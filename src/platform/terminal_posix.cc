@@ -31,23 +31,27 @@ struct TerminalState {
 TerminalState g_terminal;
 volatile sig_atomic_t g_screen_taken = 0;
 
-void WriteAll(const char* data, std::size_t size) {
+// False when the output is gone or full: a terminal that is gone cannot be
+// drawn on, and only the last write of the run reports it.
+bool WriteAll(const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t put = write(STDOUT_FILENO, data, size);
     if (put < 0) {
       if (errno == EINTR)
         continue;
-      return;  // a terminal that is gone cannot be drawn on
+      return false;
     }
     data += put;
     size -= static_cast<std::size_t>(put);
   }
+  return true;
 }
 
-void FlushOutput() {
+bool FlushOutput() {
   std::string& out = g_terminal.painter.out;
-  WriteAll(out.data(), out.size());
+  bool written = WriteAll(out.data(), out.size());
   out.clear();
+  return written;
 }
 
 // Keys are read one at a time as they are pressed, without echo.
@@ -187,19 +191,21 @@ void AttachTerminal(Console& console) {
   console.ops.pause = PauseForKey;
 }
 
-void DetachTerminal(Console& console) {
+bool DetachTerminal(Console& console, std::string_view run_line) {
+  bool written;
   if (g_terminal.output_is_terminal) {
     PaintLast(console, g_terminal.painter);
-    FlushOutput();
+    written = FlushOutput();
   } else {
-    std::string text = PlainScreenText(console);
-    WriteAll(text.data(), text.size());
+    std::string text = std::string(run_line) + "\n" + PlainScreenText(console);
+    written = WriteAll(text.data(), text.size());
   }
   // Keys pressed while the program ran were meant for it, not the shell.
   if (g_terminal.modes_saved)
     tcflush(STDIN_FILENO, TCIFLUSH);
   RestoreModes();
   console.ops = ConsoleOps{};
+  return written;
 }
 
 }  // namespace dayscan

@@ -36,17 +36,19 @@ struct ConsoleState {
 
 ConsoleState g_console;
 
-void WriteBytes(HANDLE output, std::string_view text) {
+// False when the output is gone or full.
+bool WriteBytes(HANDLE output, std::string_view text) {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
     DWORD put = 0;
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 20));
     if (!WriteFile(output, data, want, &put, nullptr) || put == 0)
-      return;
+      return false;
     data += put;
     left -= put;
   }
+  return true;
 }
 
 void FlushOutput() {
@@ -251,19 +253,20 @@ void AttachTerminal(Console& console) {
   console.ops.pause = PauseForKey;
 }
 
-void DetachTerminal(Console& console) {
+bool DetachTerminal(Console& console, std::string_view run_line) {
+  bool written = true;
   if (g_console.escapes) {
     PaintLast(console, g_console.painter);
     FlushOutput();
   } else if (g_console.output_is_console) {
     PaintCells(console, g_console.cells, true);
   } else {
-    std::string text = PlainScreenText(console);
+    std::string text = std::string(run_line) + "\n" + PlainScreenText(console);
     DWORD mode = 0;
     if (GetConsoleMode(g_console.output, &mode))
       WriteConsoleText(g_console.output, text);
     else
-      WriteBytes(g_console.output, text);
+      written = WriteBytes(g_console.output, text);
   }
   // Keys pressed while the program ran were meant for it, not the shell.
   if (g_console.input_is_console)
@@ -271,6 +274,7 @@ void DetachTerminal(Console& console) {
   RestoreMode();
   SetConsoleCtrlHandler(OnControl, FALSE);
   console.ops = ConsoleOps{};
+  return written;
 }
 
 }  // namespace dayscan

@@ -295,7 +295,7 @@ TEST(JobControlTest, ResizedInTheBackgroundThenBroughtToTheFront) {
 }
 
 // With its output a pipe that is closed before the end, the run is not ended
-// by the signal, and the terminal is as before.
+// by the signal but fails, and the terminal is as before.
 TEST(JobControlTest, PipeClosedBeforeTheFinalWrite) {
   if (!ShellsAvailable())
     GTEST_SKIP() << "needs tmux, bash and dash";
@@ -303,8 +303,8 @@ TEST(JobControlTest, PipeClosedBeforeTheFinalWrite) {
     TypeLine(run.pane, "{ " + run.program + "; echo $? > status.txt; } | true; stty -a > after.txt");
     ASSERT_TRUE(WaitForLine("status.txt"));
     ASSERT_TRUE(WaitForLine("after.txt"));
-    // The failed write is the run's to report; the signal does not end it.
-    EXPECT_EQ(ReadFile("status.txt"), "0\n");
+    // The signal does not end it: the failed write is reported.
+    EXPECT_EQ(ReadFile("status.txt"), "1\n");
     run.ExpectModesAsBefore();
     EXPECT_TRUE(FileExists("OUT.BBS"));
   });

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,18 +30,23 @@ struct TerminalState {
 
 TerminalState g_terminal;
 volatile sig_atomic_t g_screen_taken = 0;
+volatile sig_atomic_t g_resized = 0;
+// While keys are held, a resize is noted here and ends a wait for a key.
+struct sigaction g_previous_resize {};
+sigset_t g_mask_before_hold;
 
-void WriteAll(const char* data, std::size_t size) {
+bool WriteAll(const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t put = write(STDOUT_FILENO, data, size);
     if (put < 0) {
       if (errno == EINTR)
         continue;
-      return;  // a terminal that is gone cannot be drawn on
+      return false;  // a terminal that is gone cannot be drawn on
     }
     data += put;
     size -= static_cast<std::size_t>(put);
   }
+  return true;
 }
 
 void FlushOutput() {
@@ -86,6 +92,28 @@ void InstallSignalHandlers() {
     if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
       sigaction(signal_number, &action, nullptr);
   }
+}
+
+void OnResize(int) {
+  g_resized = 1;
+}
+
+// The resize signal is let through only while ReadKey waits, so that none
+// comes between its look at the flag and the wait.
+void CatchResizes() {
+  struct sigaction action {};
+  action.sa_handler = OnResize;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, &g_previous_resize);
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &resize, &g_mask_before_hold);
+}
+
+void LetResizesBe() {
+  sigaction(SIGWINCH, &g_previous_resize, nullptr);
+  sigprocmask(SIG_SETMASK, &g_mask_before_hold, nullptr);
 }
 
 void UpdateTerminal(Console& console, bool now) {
@@ -142,8 +170,8 @@ void PauseForKey(int seconds) {
 
 }  // namespace
 
-void WriteToTerminal(std::string_view text) {
-  WriteAll(text.data(), text.size());
+bool WriteToTerminal(std::string_view text) {
+  return WriteAll(text.data(), text.size());
 }
 
 bool InputIsTerminal() {
@@ -159,18 +187,49 @@ void HoldKeys() {
   InstallSignalHandlers();
   if (tcgetattr(STDIN_FILENO, &g_terminal.saved_modes) == 0) {
     g_terminal.modes_saved = true;
+    CatchResizes();
     EnterKeyMode(g_terminal.saved_modes);
   }
 }
 
 void ReleaseKeys() {
+  if (!g_terminal.modes_saved)
+    return;
   RestoreModes();
+  LetResizesBe();
   g_terminal.modes_saved = false;
 }
 
-void WaitForKey() {
-  char key[64];
-  while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) {
+bool OutputIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+ScreenSize TerminalSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+    return ScreenSize{};
+  return ScreenSize{size.ws_row, size.ws_col};
+}
+
+KeyEvent ReadKey() {
+  for (;;) {
+    if (g_resized) {
+      g_resized = 0;
+      return KeyEvent{KeyEvent::Kind::kResize};
+    }
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (ppoll(&input, 1, nullptr, &g_mask_before_hold) < 0) {
+      if (errno == EINTR)
+        continue;
+      return KeyEvent{};
+    }
+    char keys[64];
+    ssize_t got = read(STDIN_FILENO, keys, sizeof keys);
+    if (got > 0)
+      return KeyEvent{KeyEvent::Kind::kKey, keys[0]};
+    if (got < 0 && (errno == EINTR || errno == EAGAIN))
+      continue;
+    return KeyEvent{};
   }
 }
 

@@ -35,17 +35,18 @@ struct ConsoleState {
 
 ConsoleState g_console;
 
-void WriteBytes(HANDLE output, std::string_view text) {
+bool WriteBytes(HANDLE output, std::string_view text) {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
     DWORD put = 0;
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 20));
     if (!WriteFile(output, data, want, &put, nullptr) || put == 0)
-      return;
+      return false;
     data += put;
     left -= put;
   }
+  return true;
 }
 
 void FlushOutput() {
@@ -184,13 +185,11 @@ void PauseForKey(int seconds) {
 
 }  // namespace
 
-void WriteToTerminal(std::string_view text) {
+bool WriteToTerminal(std::string_view text) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD saved = 0;
-  if (!GetConsoleMode(output, &saved)) {
-    WriteBytes(output, text);
-    return;
-  }
+  if (!GetConsoleMode(output, &saved))
+    return WriteBytes(output, text);
   if (SetConsoleMode(output, saved | ENABLE_PROCESSED_OUTPUT |
                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
       ProcessesEscapes(output)) {
@@ -202,6 +201,7 @@ void WriteToTerminal(std::string_view text) {
     SetConsoleTextAttribute(output, plain);
   }
   SetConsoleMode(output, saved);
+  return true;
 }
 
 bool InputIsTerminal() {
@@ -210,18 +210,52 @@ bool InputIsTerminal() {
 }
 
 // A console echoes keys only to a program that reads them as lines, so
-// nothing needs holding here.
-void HoldKeys() {}
-void ReleaseKeys() {}
+// nothing needs holding; while keys are held, resizes come in as events.
+DWORD g_input_mode_before_hold = 0;
+bool g_holding = false;
 
-void WaitForKey() {
+void HoldKeys() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (g_holding || !GetConsoleMode(input, &g_input_mode_before_hold))
+    return;
+  g_holding = true;
+  SetConsoleMode(input, g_input_mode_before_hold | ENABLE_WINDOW_INPUT);
+}
+
+void ReleaseKeys() {
+  if (!g_holding)
+    return;
+  SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_input_mode_before_hold);
+  g_holding = false;
+}
+
+bool OutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+ScreenSize TerminalSize() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+    return ScreenSize{};
+  return ScreenSize{info.srWindow.Bottom - info.srWindow.Top + 1,
+                    info.srWindow.Right - info.srWindow.Left + 1};
+}
+
+KeyEvent ReadKey() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   INPUT_RECORD record;
   DWORD got = 0;
   while (ReadConsoleInputW(input, &record, 1, &got) && got > 0) {
-    if (IsKeyPress(record))
-      return;
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT)
+      return KeyEvent{KeyEvent::Kind::kResize};
+    if (IsKeyPress(record)) {
+      // Keys without a character (arrows, function keys) come as 0.
+      wchar_t c = record.Event.KeyEvent.uChar.UnicodeChar;
+      return KeyEvent{KeyEvent::Kind::kKey, c < 0x80 ? static_cast<char>(c) : '\0'};
+    }
   }
+  return KeyEvent{};
 }
 
 void AttachTerminal(Console& console) {

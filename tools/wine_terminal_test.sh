@@ -152,15 +152,15 @@ if [ -n "$linux" ] && [ -x "$linux" ]; then
   expect "the bulletin the same as the Linux program's" \
     "$(cmp -s "$work/wine2/DISPLAY/TODAY.BBS" "$work/linux/DISPLAY/TODAY.BBS" && echo same)" same
 
-  # The viewer beside each program shows the bulletin alike; a key typed at
-  # its pause, after the footer, lets it go on.
+  # The viewer beside each program shows the bulletin alike. The bulletin
+  # fits on the screen and its pause is its end, so the view does not wait.
   viewer=$(dirname "$exe")/bbsview.exe
   linux_viewer=$(dirname "$linux")/bbsview
   if [ -f "$viewer" ] && [ -x "$linux_viewer" ]; then
     wine_view=$(run_in_pane wine-view "$work/wine2" \
-      "wine '$viewer' 'DISPLAY\\TODAY.BBS'" "-e -N" x "DAYSCAN v" | describe_cells)
+      "wine '$viewer' 'DISPLAY\\TODAY.BBS'" "-e -N" | describe_cells)
     linux_view=$(run_in_pane linux-view "$work/linux" \
-      "'$linux_viewer' DISPLAY/TODAY.BBS" "-e -N" x "DAYSCAN v" | describe_cells)
+      "'$linux_viewer' DISPLAY/TODAY.BBS" "-e -N" | describe_cells)
     if [ "$wine_view" != "$linux_view" ]; then
       fail "the viewer shows the bulletin otherwise than on Linux (< Linux, > wine)"
       diff <(echo "$linux_view") <(echo "$wine_view") || true

@@ -209,6 +209,31 @@ TEST(ViewerTerminalTest, PromptsAtThePause) {
   }
 }
 
+// At a terminal colours are the default, unless the environment asks for
+// none; asked for, they come anyway.
+TEST(ViewerTerminalTest, ColoursAtTheTerminal) {
+  if (!TmuxAvailable())
+    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
+  struct Case {
+    const char* command;
+    const char* row;
+  } cases[] = {
+      {"", "{14/1}hi"},
+      {"NO_COLOR=1", "{7/0}hi"},
+      {"TERM=dumb", "{7/0}hi"},
+      {"NO_COLOR=1 TERM=dumb", "{7/0}hi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ScopedTempDir dir;
+    WriteFile("a.bbs", "@1E@hi\r\n");
+    TmuxPane pane(dir.path, std::string(c.command) + " " + ShellQuote(BBSVIEW_EXE) + " a.bbs");
+    pane.Start();
+    ASSERT_TRUE(pane.WaitForEnd());
+    EXPECT_EQ(DescribeRow(pane.Screen(), 1).substr(0, std::string(c.row).size()), c.row);
+  }
+}
+
 // Output to a pipe or a file never waits, holds no escape unless asked
 // for, and leaves the terminal's modes alone; so does input that is not a
 // terminal.

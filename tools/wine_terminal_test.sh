@@ -2,8 +2,10 @@
 # Runs dayscan.exe under wine in a detached 80 by 25 tmux pane on the example
 # board with its logs dated today, and checks the screen it leaves: the
 # title bar, the status words in place, the prompt on row 12, and, when the
-# Linux program is at hand, every cell and colour the same as it shows.
-# Then runs it with output to a file, which must get the plain final screen.
+# Linux program is at hand, every cell and colour the same as it shows, and
+# the same for bbsview.exe beside the Linux viewer. Then pages a tall
+# bulletin with bbsview.exe, and runs dayscan.exe with output to a file,
+# which must get the plain final screen.
 #
 #   wine_terminal_test.sh DAYSCAN_EXE EXAMPLE_DIR [LINUX_DAYSCAN]
 #
@@ -170,6 +172,25 @@ if [ -n "$linux" ] && [ -x "$linux" ]; then
   fi
 else
   echo "note: no Linux program given, the screen is not compared with its screen"
+fi
+
+# The viewer pages a bulletin taller than the screen: the prompt on the last
+# row, Space for the next screen, Q to stop with status 0.
+viewer=$(dirname "$exe")/bbsview.exe
+if [ -f "$viewer" ]; then
+  mkdir -p "$work/tall"
+  for n in $(seq -w 1 60); do printf '@0E@line %s\r\n' "$n"; done >"$work/tall/TALL.BBS"
+  tmux -S "$socket" new-session -d -s tall -x 80 -y 25 \
+    "cd '$work/tall' && wine '$viewer' TALL.BBS; echo EXIT=\$?; sleep 600"
+  wait_for_line tall '^More?'
+  expect "the first screen's last line" "$(tmux -S "$socket" capture-pane -p -t tall | sed -n 24p)" \
+    "line 24"
+  tmux -S "$socket" send-keys -t tall Space
+  wait_for_line tall '^line 48'
+  tmux -S "$socket" send-keys -t tall q
+  wait_for_line tall '^EXIT='
+  expect "the viewer's status after Q" \
+    "$(tmux -S "$socket" capture-pane -p -t tall | grep -o 'EXIT=[0-9]*')" "EXIT=0"
 fi
 
 # Output to a file: the final screen as plain text, and no escape sequences.

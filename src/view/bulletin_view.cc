@@ -150,7 +150,12 @@ int ViewBulletins(int argc, const char* const* argv) {
   }
   switch (options.mode) {
     case ViewMode::kHelp:
-      return WriteToTerminal(ViewUsage()) ? 0 : kFailed;
+      return WriteToTerminal(ViewUsage() + (PicturesAvailable()
+                                                ? ""
+                                                : "\nPictures (--png) are not available in this "
+                                                  "build.\n"))
+                 ? 0
+                 : kFailed;
     case ViewMode::kVersion:
       return WriteToTerminal(std::string("bbsview (DAYSCAN) ") + kVersion + "\n") ? 0 : kFailed;
     case ViewMode::kHtml:

@@ -2,10 +2,11 @@
 # Runs dayscan.exe under wine in a detached 80 by 25 tmux pane on the example
 # board with its logs dated today, and checks the screen it leaves: the
 # title bar, the status words in place, the prompt on row 12, and, when the
-# Linux program is at hand, every cell and colour the same as it shows, and
-# the same for bbsview.exe beside the Linux viewer. Then pages a tall
-# bulletin with bbsview.exe, and runs dayscan.exe with output to a file,
-# which must get the plain final screen.
+# Linux program is at hand, every cell and colour the same as it shows, also
+# with NO_COLOR and in a pane of 40 by 12, and the same for bbsview.exe
+# beside the Linux viewer. Then pages a tall bulletin with bbsview.exe, and
+# runs dayscan.exe with output to a file, which must get the plain final
+# screen.
 #
 #   wine_terminal_test.sh DAYSCAN_EXE EXAMPLE_DIR [LINUX_DAYSCAN]
 #
@@ -66,13 +67,14 @@ wait_for_line() {
   done
 }
 
-# Runs a command in a fresh pane and prints the pane once the command has
+# Runs a command in a fresh pane (80 by 25, or PANE_COLUMNS by PANE_ROWS)
+# and prints the pane once the command has
 # ended: the screen text, or with colours (-e) when asked. Keys, when given,
 # are typed once a line matches the pattern given with them: typed earlier,
 # the terminal would echo them before the program holds them.
 run_in_pane() {
   local name=$1 board=$2 command=$3 colours=${4:-} keys=${5:-} keys_when=${6:-}
-  tmux -S "$socket" new-session -d -s "$name" -x 80 -y 25 \
+  tmux -S "$socket" new-session -d -s "$name" -x "${PANE_COLUMNS:-80}" -y "${PANE_ROWS:-25}" \
     "cd '$board' && $command; echo EXIT=\$?; sleep 600"
   if [ -n "$keys" ]; then
     wait_for_line "$name" "$keys_when"
@@ -169,6 +171,33 @@ if [ -n "$linux" ] && [ -x "$linux" ]; then
     fi
     echo "the viewer's screen compared with the Linux viewer's:"
     sed 's/{[0-9]*\/[0-9]*}//g' <<<"$wine_view" | sed -n 1,12p
+  fi
+
+  # NO_COLOR: the same screen as the Linux program's, all in the default
+  # colours.
+  for program in wine linux; do
+    make_board "$work/nocolor-$program"
+  done
+  wine_cells=$(run_in_pane wine-nocolor "$work/nocolor-wine" \
+    "NO_COLOR=1 wine '$exe' 'DISPLAY\\today'" "-e -N" | describe_cells)
+  linux_cells=$(run_in_pane linux-nocolor "$work/nocolor-linux" \
+    "NO_COLOR=1 '$linux' 'DISPLAY\\today'" "-e -N" | describe_cells)
+  expect "NO_COLOR: the screen as the Linux program's" \
+    "$([ "$wine_cells" = "$linux_cells" ] && echo same)" same
+  expect "NO_COLOR: only the default colours" \
+    "$(grep -o '{[0-9]*/[0-9]*}' <<<"$wine_cells" | sort -u | tr -d '\n')" "{7/0}"
+
+  # A pane of 40 by 12 shows the part of the screen that fits, as on Linux.
+  for program in wine linux; do
+    make_board "$work/small-$program"
+  done
+  wine_cells=$(PANE_COLUMNS=40 PANE_ROWS=12 run_in_pane wine-small "$work/small-wine" \
+    "wine '$exe' 'DISPLAY\\today'" "-e -N" | describe_cells)
+  linux_cells=$(PANE_COLUMNS=40 PANE_ROWS=12 run_in_pane linux-small "$work/small-linux" \
+    "'$linux' 'DISPLAY\\today'" "-e -N" | describe_cells)
+  if [ "$wine_cells" != "$linux_cells" ]; then
+    fail "40 by 12: the screen differs from the Linux program's (< Linux, > wine)"
+    diff <(echo "$linux_cells") <(echo "$wine_cells") || true
   fi
 else
   echo "note: no Linux program given, the screen is not compared with its screen"

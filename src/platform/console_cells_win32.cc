@@ -139,7 +139,7 @@ void PaintCells(Console& console, CellPainter& painter, bool now) {
       const Cell& cell = console.cells[r][c];
       CHAR_INFO& out = cells[r * kColumns + c];
       out.Char.UnicodeChar = static_cast<WCHAR>(Cp437Glyph(cell.ch));
-      out.Attributes = static_cast<WORD>(cell.fore | (cell.back << 4));
+      out.Attributes = painter.colours ? static_cast<WORD>(cell.fore | (cell.back << 4)) : 7;
     }
   }
   for (int r = 0; r < kRows; ++r) {

@@ -22,6 +22,7 @@ struct CellPainter {
   /// top left cell of the window as it stood at the first clear.
   bool screen_taken = false;
   COORD origin{0, 0};
+  bool colours = true;  // else every cell in light grey on black
   std::chrono::steady_clock::time_point last_update;
 };
 

@@ -30,6 +30,19 @@ constexpr char32_t kHigh[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// Stand-ins for the glyphs of bytes 0 to 31 and 128 to 255, sixteen a line.
+constexpr char kLowStandIns[] = " oo*****#o#*****><|!PS-|^v><L-^v";
+constexpr char kHighStandIns[] =
+    "CueaaaaceeeiiiAA"  // accented letters
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--//!<>"
+    ".:#|++++++|+++++"  // shades, box lines and corners
+    "++++-++++++++=++"
+    "+++++++++++#####"  // corners, then the blocks
+    "aBGpSsutFOOd8fen"  // Greek letters and mathematics
+    "=+><()/~o..vn2# ";
+static_assert(sizeof kLowStandIns == 33 && sizeof kHighStandIns == 129);
+
 }  // namespace
 
 char32_t Cp437Glyph(std::uint8_t byte) {
@@ -42,7 +55,21 @@ char32_t Cp437Glyph(std::uint8_t byte) {
   return kHigh[byte - 128];
 }
 
-void AppendGlyph(std::string& out, std::uint8_t byte) {
+char Cp437StandIn(std::uint8_t byte) {
+  if (byte < 32)
+    return kLowStandIns[byte];
+  if (byte == 127)
+    return '^';
+  if (byte < 128)
+    return static_cast<char>(byte);
+  return kHighStandIns[byte - 128];
+}
+
+void AppendGlyph(std::string& out, std::uint8_t byte, bool ascii) {
+  if (ascii) {
+    out += Cp437StandIn(byte);
+    return;
+  }
   char32_t glyph = Cp437Glyph(byte);
   if (glyph < 0x80) {
     out += static_cast<char>(glyph);
@@ -61,6 +88,14 @@ std::string Cp437ToUtf8(std::string_view text) {
   out.reserve(text.size());
   for (char c : text)
     AppendGlyph(out, static_cast<std::uint8_t>(c));
+  return out;
+}
+
+std::string Cp437ToAscii(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    out += Cp437StandIn(static_cast<std::uint8_t>(c));
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/terminal_render.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace dayscan {
@@ -24,30 +26,35 @@ std::string ColourSequence(int fore, int back) {
   return "\x1b[0;" + std::to_string(fore_code) + ';' + std::to_string(back_code) + 'm';
 }
 
-void TakeUnplacedText(Console& console, std::string& out) {
+void TakeUnplacedText(Console& console, std::string& out, bool ascii) {
   for (char c : console.unplaced) {
     if (c == '\r' || c == '\n')
       out += c;
     else
-      AppendGlyph(out, static_cast<std::uint8_t>(c));
+      AppendGlyph(out, static_cast<std::uint8_t>(c), ascii);
   }
   console.unplaced.clear();
 }
 
 void RenderChanges(Console& console, ShownScreen& shown, std::string& out) {
   if (!console.cleared) {
-    TakeUnplacedText(console, out);
+    TakeUnplacedText(console, out, shown.ascii);
     return;
   }
   if (!shown.painted) {
-    out += ColourSequence(console.at(1, 1).fore, console.at(1, 1).back);
+    // The clear takes the colours of the first cell, which most of the
+    // screen has; without colours the terminal's own are reset.
+    out += shown.colours ? ColourSequence(console.at(1, 1).fore, console.at(1, 1).back)
+                         : std::string("\x1b[0m");
     out += "\x1b[H\x1b[2J";
     shown.fore = console.at(1, 1).fore;
     shown.back = console.at(1, 1).back;
   }
-  for (int r = 0; r < kRows; ++r) {
+  const int rows = std::clamp(shown.rows, 0, kRows);
+  const int columns = std::clamp(shown.columns, 0, kColumns);
+  for (int r = 0; r < rows; ++r) {
     int c = 0;
-    while (c < kColumns) {
+    while (c < columns) {
       if (shown.painted && shown.cells[r][c] == console.cells[r][c]) {
         ++c;
         continue;
@@ -55,31 +62,34 @@ void RenderChanges(Console& console, ShownScreen& shown, std::string& out) {
       AppendMove(out, r + 1, c + 1);
       // Write the changed run; equal cells in between are rewritten when
       // that is shorter than a new cursor move.
-      while (c < kColumns) {
+      while (c < columns) {
         const Cell& cell = console.cells[r][c];
         if (shown.painted && shown.cells[r][c] == cell) {
           int gap = c;
-          while (gap < kColumns && gap - c < 8 && shown.cells[r][gap] == console.cells[r][gap])
+          while (gap < columns && gap - c < 8 && shown.cells[r][gap] == console.cells[r][gap])
             ++gap;
-          if (gap == kColumns || gap - c >= 8)
+          if (gap == columns || gap - c >= 8)
             break;
         }
-        if (cell.fore != shown.fore || cell.back != shown.back) {
+        if (shown.colours && (cell.fore != shown.fore || cell.back != shown.back)) {
           out += ColourSequence(cell.fore, cell.back);
           shown.fore = cell.fore;
           shown.back = cell.back;
         }
-        AppendGlyph(out, cell.ch);
+        AppendGlyph(out, cell.ch, shown.ascii);
         shown.cells[r][c] = cell;
         ++c;
       }
     }
   }
+  // Cells past the edge wait for the terminal to grow, which paints the
+  // whole screen again.
   shown.painted = true;
 }
 
-void RenderCursor(const Console& console, std::string& out) {
-  AppendMove(out, console.row, std::min(console.column, kColumns));
+void RenderCursor(const Console& console, const ShownScreen& shown, std::string& out) {
+  AppendMove(out, std::clamp(console.row, 1, std::max(shown.rows, 1)),
+             std::clamp(console.column, 1, std::clamp(shown.columns, 1, kColumns)));
 }
 
 bool UpdateIsDue(std::chrono::steady_clock::time_point& last_update, bool now) {
@@ -99,7 +109,7 @@ void PaintChanges(Console& console, TerminalPainter& painter, bool now) {
   }
   RenderChanges(console, painter.shown, painter.out);
   if (console.cleared)
-    RenderCursor(console, painter.out);
+    RenderCursor(console, painter.shown, painter.out);
 }
 
 void PaintLast(Console& console, TerminalPainter& painter) {
@@ -107,7 +117,7 @@ void PaintLast(Console& console, TerminalPainter& painter) {
   painter.out += kRestoreSequence;
 }
 
-std::string PlainScreenText(const Console& console) {
+std::string PlainScreenText(const Console& console, bool ascii) {
   int last = kRows;
   while (last > 0 && RowText(console, last).find_first_not_of(' ') == std::string::npos)
     --last;
@@ -115,7 +125,7 @@ std::string PlainScreenText(const Console& console) {
   for (int r = 1; r <= last; ++r) {
     std::string row = RowText(console, r);
     row.erase(row.find_last_not_of(' ') + 1);
-    out += Cp437ToUtf8(row);
+    out += ascii ? Cp437ToAscii(row) : Cp437ToUtf8(row);
     out += '\n';
   }
   return out;

@@ -10,12 +10,18 @@
 
 namespace dayscan {
 
-/// What the terminal shows, as far as the program has drawn it.
+/// What the terminal shows, as far as the program has drawn it, and what it
+/// can show: the cells of the grid that fit in its rows and columns, glyphs
+/// or their ASCII stand-ins, with colours or without.
 struct ShownScreen {
   Cell cells[kRows][kColumns];
   bool painted = false;  // false until the first full paint after a clear
   int fore = -1;         // colours last set on the terminal, -1 unknown
   int back = -1;
+  int rows = kRows;
+  int columns = kColumns;
+  bool ascii = false;
+  bool colours = true;
 };
 
 /// The select-graphic-rendition sequence for a console colour pair: DOS
@@ -23,16 +29,17 @@ struct ShownScreen {
 std::string ColourSequence(int fore, int back);
 
 /// Moves the text written before the first clear onto `out` as glyphs in
-/// UTF-8, its line ends as they are.
-void TakeUnplacedText(Console& console, std::string& out);
+/// UTF-8 (ASCII stand-ins when `ascii`), its line ends as they are.
+void TakeUnplacedText(Console& console, std::string& out, bool ascii = false);
 
 /// Appends to `out` what brings the terminal from `shown` to the console's
-/// grid, and records it in `shown`. Before the first clear, the text written
-/// so far goes out at the terminal's own cursor instead.
+/// grid, and records it in `shown`. Cells past the terminal's last row or
+/// column are left out, so that nothing wraps or scrolls. Before the first
+/// clear, the text written so far goes out at the terminal's own cursor.
 void RenderChanges(Console& console, ShownScreen& shown, std::string& out);
 
-/// Appends the cursor move to the console's cursor.
-void RenderCursor(const Console& console, std::string& out);
+/// Appends the cursor move to the console's cursor, within the terminal.
+void RenderCursor(const Console& console, const ShownScreen& shown, std::string& out);
 
 /// Autowrap back on, attributes reset, cursor shown: what the terminal gets
 /// back at every end of the run.
@@ -61,8 +68,8 @@ void PaintChanges(Console& console, TerminalPainter& painter, bool now);
 /// Appends the last changes with the cursor, then the restore sequence.
 void PaintLast(Console& console, TerminalPainter& painter);
 
-/// The grid as plain UTF-8 lines without trailing blanks, up to its last
-/// row that is not blank.
-std::string PlainScreenText(const Console& console);
+/// The grid as plain UTF-8 lines (ASCII stand-ins when `ascii`) without
+/// trailing blanks, up to its last row that is not blank.
+std::string PlainScreenText(const Console& console, bool ascii = false);
 
 }  // namespace dayscan

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -26,6 +28,7 @@ struct ConsoleState {
   bool escapes = false;  // the console acts on escape sequences
   bool input_is_console = false;
   bool input_ended = false;
+  bool attached = false;  // the run's console is on it, to be put back
   DWORD saved_output_mode = 0;
   TerminalPainter painter;  // while it takes escape sequences
   CellPainter cells;        // else
@@ -35,6 +38,7 @@ struct ConsoleState {
 
 ConsoleState g_console;
 
+// False when the output is gone, as a closed pipe.
 bool WriteBytes(HANDLE output, std::string_view text) {
   const char* data = text.data();
   std::size_t left = text.size();
@@ -61,10 +65,11 @@ void RestoreMode() {
     SetConsoleMode(g_console.output, g_console.saved_output_mode);
 }
 
-// Ctrl-C, Ctrl-Break, a closed window, a logoff or a shutdown: the console
-// gets its cursor and modes back, and the default handler ends the process.
-BOOL WINAPI OnControl(DWORD) {
-  EnterCriticalSection(&g_console.writing);  // never left: the process ends
+// The console's cursor and modes back as they were, once.
+void PutConsoleBack() {
+  if (!g_console.attached)
+    return;
+  g_console.attached = false;
   if (g_console.escapes) {
     std::string restore;
     if (g_console.painter.screen_taken)
@@ -75,12 +80,47 @@ BOOL WINAPI OnControl(DWORD) {
     PlaceCursor(g_console.cells, 12, 1);
   }
   RestoreMode();
+}
+
+// Ctrl-C, Ctrl-Break, a closed window, a logoff or a shutdown: the console
+// gets its cursor and modes back, and the default handler ends the process.
+BOOL WINAPI OnControl(DWORD) {
+  EnterCriticalSection(&g_console.writing);  // never left: the process ends
+  PutConsoleBack();
   return FALSE;
+}
+
+// abort() and the faults that the C library reports as signals.
+void OnFault(int signal_number) {
+  EnterCriticalSection(&g_console.writing);
+  PutConsoleBack();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// The window's size, or 25 by 80 when the console does not say.
+ScreenSize WindowSize() {
+  ScreenSize size = TerminalSize();
+  return size.rows > 0 && size.columns > 0 ? size : ScreenSize{kRows, kColumns};
+}
+
+// A console whose window changed size is painted whole again, only the
+// cells that fit.
+bool FollowWindowSize() {
+  ShownScreen& shown = g_console.painter.shown;
+  ScreenSize size = WindowSize();
+  if (size.rows == shown.rows && size.columns == shown.columns)
+    return false;
+  shown.rows = size.rows;
+  shown.columns = size.columns;
+  shown.painted = false;
+  return true;
 }
 
 void UpdateConsole(Console& console, bool now) {
   if (g_console.escapes) {
-    PaintChanges(console, g_console.painter, now);
+    bool whole = FollowWindowSize();
+    PaintChanges(console, g_console.painter, now || whole);
     FlushOutput();
   } else if (g_console.output_is_console) {
     EnterCriticalSection(&g_console.writing);
@@ -209,6 +249,32 @@ bool InputIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
+bool OutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+// A console has no background for a program to be in.
+bool MayDrawOnTerminal() {
+  return OutputIsTerminal();
+}
+
+// A console takes any character as UTF-16 and takes escape sequences or
+// cell operations, whatever TERM and the locale say.
+TerminalStyle OutputStyle() {
+  TerminalStyle style;
+  style.colours = EnvironmentStyle().colours;
+  return style;
+}
+
+ScreenSize TerminalSize() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+    return ScreenSize{};
+  return ScreenSize{info.srWindow.Bottom - info.srWindow.Top + 1,
+                    info.srWindow.Right - info.srWindow.Left + 1};
+}
+
 // A console echoes keys only to a program that reads them as lines, so
 // nothing needs holding; while keys are held, resizes come in as events.
 DWORD g_input_mode_before_hold = 0;
@@ -227,19 +293,6 @@ void ReleaseKeys() {
     return;
   SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_input_mode_before_hold);
   g_holding = false;
-}
-
-bool OutputIsTerminal() {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-}
-
-ScreenSize TerminalSize() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
-    return ScreenSize{};
-  return ScreenSize{info.srWindow.Bottom - info.srWindow.Top + 1,
-                    info.srWindow.Right - info.srWindow.Left + 1};
 }
 
 KeyEvent ReadKey() {
@@ -274,35 +327,64 @@ void AttachTerminal(Console& console) {
     if (!g_console.escapes)
       RestoreMode();
   }
+  TerminalStyle style = OutputStyle();
+  g_console.painter.shown.colours = style.colours;
+  g_console.cells.colours = style.colours;
+  ScreenSize size = WindowSize();
+  g_console.painter.shown.rows = size.rows;
+  g_console.painter.shown.columns = size.columns;
   g_console.input_is_console = GetConsoleMode(g_console.input, &mode) != 0;
   if (g_console.input == nullptr || g_console.input == INVALID_HANDLE_VALUE)
     g_console.input_ended = true;
   SetConsoleCtrlHandler(OnControl, TRUE);
+  for (int signal_number : {SIGABRT, SIGSEGV, SIGFPE, SIGILL})
+    signal(signal_number, OnFault);
+  g_console.attached = true;
   console.ops.update = UpdateConsole;
   console.ops.bell = Bell;
   console.ops.pause = PauseForKey;
 }
 
-void DetachTerminal(Console& console) {
+bool DetachTerminal(Console& console, std::string_view run_line) {
+  bool written = true;
+  EnterCriticalSection(&g_console.writing);
+  g_console.attached = false;
   if (g_console.escapes) {
+    FollowWindowSize();
+    // The console's mode stays until the escape sequences have gone out:
+    // without it they would show as text.
     PaintLast(console, g_console.painter);
-    FlushOutput();
+    WriteConsoleText(g_console.output, g_console.painter.out);
+    g_console.painter.out.clear();
   } else if (g_console.output_is_console) {
     PaintCells(console, g_console.cells, true);
   } else {
-    std::string text = PlainScreenText(console);
+    std::string text = run_line.empty() ? "" : std::string(run_line) + "\n";
+    text += PlainScreenText(console);
     DWORD mode = 0;
     if (GetConsoleMode(g_console.output, &mode))
       WriteConsoleText(g_console.output, text);
     else
-      WriteBytes(g_console.output, text);
+      written = WriteBytes(g_console.output, text);
   }
+  LeaveCriticalSection(&g_console.writing);
   // Keys pressed while the program ran were meant for it, not the shell.
   if (g_console.input_is_console)
     FlushConsoleInputBuffer(g_console.input);
   RestoreMode();
   SetConsoleCtrlHandler(OnControl, FALSE);
   console.ops = ConsoleOps{};
+  return written;
+}
+
+TerminalGuard::TerminalGuard(Console& console) {
+  AttachTerminal(console);
+}
+
+TerminalGuard::~TerminalGuard() {
+  EnterCriticalSection(&g_console.writing);
+  PutConsoleBack();
+  LeaveCriticalSection(&g_console.writing);
 }
 
 }  // namespace dayscan

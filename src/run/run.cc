@@ -90,10 +90,16 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
 
 int RunOnSystem(int argc, const char* const* argv) {
   auto console = std::make_unique<Console>();
-  AttachTerminal(*console);
-  int status = RunDayscan(*console, LocalDate, CommandTail(argc, argv));
-  DetachTerminal(*console);
-  return status;
+  try {
+    TerminalGuard terminal(*console);
+    int status = RunDayscan(*console, LocalDate, CommandTail(argc, argv));
+    DetachTerminal(*console, "");
+    return status;
+  } catch (...) {
+    // Unwinding to here has put the terminal back; the exception then ends
+    // the program as it would have.
+    throw;
+  }
 }
 
 }  // namespace dayscan

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -222,6 +223,41 @@ std::string TmuxPane::Show(const std::string& format) {
 
 Console TmuxPane::Screen() {
   return ParseCapture(Tmux("capture-pane -p -e -N -t dayscan"));
+}
+
+bool HasFlag(const std::string& stty_output, const std::string& flag) {
+  std::istringstream words(stty_output);
+  for (std::string word; words >> word;)
+    if (word == flag || word == flag + ";")
+      return true;
+  return false;
+}
+
+std::string InteractiveShell(const std::string& shell) {
+  std::string start = shell == "bash" ? "bash --norc --noprofile -i" : shell + " -i";
+  return "env -u ENV PS1='$ ' HISTFILE=/dev/null " + start;
+}
+
+void TypeLine(TmuxPane& pane, const std::string& line) {
+  pane.Tmux("send-keys -t dayscan -l " + ShellQuote(line));
+  pane.Tmux("send-keys -t dayscan Enter");
+}
+
+bool WaitUntil(const std::function<bool()>& holds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (holds())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool WaitForLine(const std::string& path) {
+  return WaitUntil([&] {
+    std::string text = ReadFile(path);
+    return !text.empty() && text.back() == '\n';
+  });
 }
 
 }  // namespace dayscan

@@ -4,6 +4,7 @@
 // its glyphs, a small board to run the program on, and the program run in
 // a detached 80 by 25 tmux pane whose screen is read back cell by cell.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,5 +67,18 @@ struct TmuxPane {
   std::string fifo;  // the pane waits for a line here before it runs the command
   std::string status_file;
 };
+
+/// True when `stty -a` output holds `flag`, such as "-echo".
+bool HasFlag(const std::string& stty_output, const std::string& flag);
+
+/// The pane command for an interactive `shell` ("bash" or "dash") with job
+/// control, its prompt "$ ", no start-up files and no history.
+std::string InteractiveShell(const std::string& shell);
+/// Types `line` into the pane's shell and presses Enter.
+void TypeLine(TmuxPane& pane, const std::string& line);
+/// Waits until `holds` is true, a minute at most; false when it never was.
+bool WaitUntil(const std::function<bool()>& holds);
+/// Waits until the file at `path` holds a whole line, a minute at most.
+bool WaitForLine(const std::string& path);
 
 }  // namespace dayscan

@@ -3,22 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
 
+#include "platform/date.h"
+#include "platform/terminal.h"
 #include "screen/screen_test_util.h"
+#include "screen/status_screen.h"
 #include "test_util.h"
 
 namespace dayscan {
 
 namespace {
-
-bool HasFlag(const std::string& stty_output, const std::string& flag) {
-  std::istringstream words(stty_output);
-  for (std::string word; words >> word;)
-    if (word == flag || word == flag + ";")
-      return true;
-  return false;
-}
 
 enum class Ending {
   kNormal,     // without a signal
@@ -43,6 +41,10 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
       {"SIGINT from the keyboard", "", Ending::kInterrupt, "", "130"},
       {"SIGTERM", "", Ending::kKill, "TERM", "143"},
       {"SIGHUP", "", Ending::kKill, "HUP", "129"},
+      // The faults put the terminal back too, then end as they would.
+      {"SIGABRT", "ulimit -c 0; ", Ending::kKill, "ABRT", "134"},
+      {"SIGSEGV", "ulimit -c 0; ", Ending::kKill, "SEGV", "139"},
+      {"SIGBUS", "ulimit -c 0; ", Ending::kKill, "BUS", "135"},
       // What the caller ignores stays ignored, as under nohup.
       {"SIGINT ignored by the caller", "trap '' INT; ", Ending::kInterrupt, "", "0"},
       {"SIGHUP ignored by the caller", "trap '' HUP; ", Ending::kKill, "HUP", "0"},
@@ -86,6 +88,87 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
     EXPECT_EQ(pane.Show("#{wrap_flag}"), "1");
     EXPECT_EQ(pane.Show("#{cursor_y} #{cursor_x}"), "11 0");
   }
+}
+
+struct KeysCase {
+  const char* name;
+  const char* redirection;  // of the program's input or output
+  bool draws;
+  const char* left;  // the line that the shell reads after the program
+};
+
+// Keys typed during a run are the program's where it draws: they never show
+// on its screen and do not reach the shell, even with input from elsewhere.
+// Where it does not draw, the terminal's type-ahead is left to the shell.
+TEST(TerminalModesTest, KeysAreTheProgramsOnlyWhereItDraws) {
+  if (!TmuxAvailable())
+    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
+  const KeysCase cases[] = {
+      {"input from /dev/null, output on the terminal", " </dev/null", true, "k"},
+      {"input from the terminal, output to a file", " >log.txt", false, "jjjj"},
+  };
+  for (const KeysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    WriteBoard("2", {});
+    TmuxPane pane(dir.path, "stty -a > before.txt; " + ShellQuote(DAYSCAN_EXE) + " OUT" +
+                                c.redirection +
+                                "; stty -a > after.txt; read line; echo \"$line\" > left.txt");
+    pane.Start();
+    // Mid-run: the bulletin is begun once the status screen is up.
+    if (c.draws) {
+      ASSERT_TRUE(pane.WaitForText("Activity Log Scanner"));
+    }
+    ASSERT_TRUE(WaitUntil([] { return FileExists("OUT.BBS"); }));
+    pane.Tmux("send-keys -t dayscan -l jjjj");
+    pane.Tmux("send-keys -t dayscan Enter");
+    ASSERT_TRUE(WaitForLine("after.txt"));
+    Console shown = pane.Screen();
+    pane.Tmux("send-keys -t dayscan -l k");
+    pane.Tmux("send-keys -t dayscan Enter");
+    ASSERT_TRUE(pane.WaitForEnd());
+    EXPECT_EQ(ReadFile("left.txt"), std::string(c.left) + "\n");
+    EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
+    if (c.draws) {
+      ExpectedScreen expected;
+      RunInProcess(expected.console, "OUT", LocalDate());
+      for (int r = 1; r <= 11; ++r)
+        EXPECT_EQ(RowText(shown, r), RowText(expected.console, r)) << "row " << r;
+    }
+  }
+}
+
+// The half of the test below that runs in the pane: the status screen
+// drawn on the terminal with its keys held, and an exception that escapes.
+TEST(TerminalModesTest, GuardChild) {
+  if (std::getenv("DAYSCAN_GUARD_CHILD") == nullptr)
+    GTEST_SKIP() << "run by GuardPutsTheTerminalBack in a terminal";
+  auto console = std::make_unique<Console>();
+  try {
+    TerminalGuard terminal(*console);
+    DrawStatusScreen(*console);
+    RefreshConsole(*console);
+    throw std::runtime_error("escapes the run");
+  } catch (const std::runtime_error&) {
+  }
+}
+
+// Whatever escapes the run, the terminal comes back as it was.
+TEST(TerminalModesTest, GuardPutsTheTerminalBack) {
+  if (!TmuxAvailable() || !FileExists("/proc/self/exe"))
+    GTEST_SKIP() << "needs tmux and /proc";
+  ScopedTempDir dir;
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  TmuxPane pane(dir.path, "stty -a > before.txt; DAYSCAN_GUARD_CHILD=1 " + ShellQuote(self) +
+                              " --gtest_filter=TerminalModesTest.GuardChild" +
+                              "; stty -a > after.txt");
+  pane.Start();
+  ASSERT_TRUE(pane.WaitForEnd());
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  std::string before = ReadFile("before.txt");
+  EXPECT_TRUE(HasFlag(before, "icanon")) << before;
+  EXPECT_EQ(ReadFile("after.txt"), before);
+  EXPECT_EQ(pane.Show("#{wrap_flag}"), "1");
 }
 
 }  // namespace

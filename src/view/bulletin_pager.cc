@@ -60,13 +60,9 @@ void ErasePrompt(Pager& pager, Prompt prompt) {
   Write(pager, "\r" + std::string(PromptText(pager, prompt).size(), ' ') + "\r");
 }
 
-// The last rows shown that fit above the prompt, drawn on a cleared screen.
+// The last rows shown that fit above the prompt, drawn on a cleared screen:
+// after a resize, or a return from a stop.
 void Redraw(Pager& pager, Prompt prompt) {
-  if (!pager.escapes) {
-    ErasePrompt(pager, prompt);
-    ShowPrompt(pager, prompt);
-    return;
-  }
   ScreenSize size = SizeOf(pager);
   int lines = 0;
   auto first = pager.recent.end();
@@ -154,7 +150,7 @@ bool ShowGrid(Pager& pager, const BulletinGrid& grid) {
       pager.stopped = true;
       return false;
     }
-    std::string line = RowLine(grid.rows[r], pager.colours);
+    std::string line = RowLine(grid.rows[r], pager.colours, pager.ascii);
     Write(pager, line);
     pager.lines_left -= Height(grid.rows[r].size(), SizeOf(pager).columns);
     if (!pager.predicting) {

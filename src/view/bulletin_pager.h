@@ -31,9 +31,8 @@ struct Pager {
   /// row is written at once.
   bool waits = false;
   bool colours = false;
-  /// The terminal acts on escape sequences, so a resized screen is cleared
-  /// and drawn anew; else only the prompt is shown again.
-  bool escapes = true;
+  /// The terminal cannot show UTF-8: glyphs go out as ASCII stand-ins.
+  bool ascii = false;
   /// Only find out whether a prompt would come: nothing is written, and the
   /// pager stops at the first prompt with `would_stop` set.
   bool predicting = false;

@@ -8,9 +8,10 @@
 
 namespace dayscan {
 
-/// A row's glyphs in UTF-8 and a line end. With `colours`, each run of one
-/// colour pair is preceded by its colour sequence and the row ends with the
-/// attributes reset, so that no colour reaches past its cells.
-std::string RowLine(const GridRow& row, bool colours);
+/// A row's glyphs in UTF-8 (their ASCII stand-ins when `ascii`) and a line
+/// end. With `colours`, each run of one colour pair is preceded by its
+/// colour sequence and the row ends with the attributes reset, so that no
+/// colour reaches past its cells.
+std::string RowLine(const GridRow& row, bool colours, bool ascii = false);
 
 }  // namespace dayscan

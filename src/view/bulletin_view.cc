@@ -1,7 +1,6 @@
 #include "view/bulletin_view.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,6 @@ void Complain(const std::string& message) {
 
 std::string Quoted(const std::string& name) {
   return "'" + ShownName(name) + "'";
-}
-
-bool EnvironmentSays(const char* name, const char* value = nullptr) {
-  const char* set = std::getenv(name);
-  return set && *set && (!value || std::string(set) == value);
 }
 
 struct Bulletin {
@@ -98,17 +92,19 @@ int WritePicture(const ViewOptions& options) {
 }
 
 int ShowBulletins(const ViewOptions& options) {
+  // A terminal that takes escape sequences; a dumb one counts as a file.
   const bool terminal = OutputIsTerminal();
-  const bool dumb = EnvironmentSays("TERM", "dumb");
+  const TerminalStyle style = OutputStyle();
   Pager pager;
   pager.ops.write = [](std::string_view text) { WriteToTerminal(text); };
   pager.ops.read_key = ReadKey;
   pager.ops.size = TerminalSize;
-  pager.waits = terminal && InputIsTerminal();
-  pager.escapes = !dumb;
+  // In the background the view neither waits nor touches the terminal.
+  pager.waits = MayDrawOnTerminal() && InputIsTerminal();
   pager.colours = options.colours == ColourChoice::kAlways ||
-                  (options.colours == ColourChoice::kAuto && terminal && !dumb &&
-                   !EnvironmentSays("NO_COLOR"));
+                  (options.colours == ColourChoice::kAuto && terminal && style.colours);
+  // Pipes and files get UTF-8; a terminal whose locale is not, stand-ins.
+  pager.ascii = terminal && !style.utf8;
 
   std::vector<Bulletin> bulletins;
   for (const std::string& name : options.files)

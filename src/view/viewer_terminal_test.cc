@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 #include "screen/screen_test_util.h"
 #include "test_util.h"
@@ -84,13 +82,8 @@ std::vector<std::string> Page(const std::vector<std::string>& bulletin, std::siz
 
 // Waits until the pane shows `expected`, a minute at most; true when it did.
 bool WaitForRows(TmuxPane& pane, const std::vector<std::string>& expected) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (PaneRows(pane, static_cast<int>(expected.size())) == expected)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return WaitUntil(
+      [&] { return PaneRows(pane, static_cast<int>(expected.size())) == expected; });
 }
 
 // The viewer in a pane, between two `stty -a`, its status in status.txt.
@@ -232,6 +225,63 @@ TEST(ViewerTerminalTest, ColoursAtTheTerminal) {
     ASSERT_TRUE(pane.WaitForEnd());
     EXPECT_EQ(DescribeRow(pane.Screen(), 1).substr(0, std::string(c.row).size()), c.row);
   }
+}
+
+// Under a shell's job control: Ctrl-Z at the prompt gives the shell its
+// modes back, fg draws the page and the prompt again, and a view sent to
+// the background never waits and never stops for the terminal.
+TEST(ViewerTerminalTest, StoppedAndBroughtBackAndInTheBackground) {
+  if (!TmuxAvailable() || RunCommand("command -v bash").status != 0)
+    GTEST_SKIP() << "needs tmux and bash";
+  ScopedTempDir dir;
+  const std::string bulletin = TallBulletin();
+  const std::vector<std::string> rows = BulletinRows(bulletin);
+  WriteFile("TODAY.BBS", bulletin);
+  TmuxPane pane(dir.path, InteractiveShell("bash"));
+  pane.Start();
+  ASSERT_TRUE(WaitUntil([&] { return pane.Tmux("capture-pane -p -t dayscan").rfind("$", 0) == 0; }));
+  TypeLine(pane, "stty -a > before.txt");
+  ASSERT_TRUE(WaitForLine("before.txt"));
+  // The viewer alone on its line: the shell would go on with the rest of a
+  // list once it stops.
+  TypeLine(pane, ShellQuote(BBSVIEW_EXE) + " TODAY.BBS");
+  ASSERT_TRUE(WaitForRows(pane, Page(rows, 0, 24, kMorePrompt)));
+  pane.Tmux("send-keys -t dayscan C-z");
+  ASSERT_TRUE(pane.WaitForText("Stopped"));
+  TypeLine(pane, "stty -a > stopped.txt");
+  ASSERT_TRUE(WaitForLine("stopped.txt"));
+  EXPECT_EQ(ReadFile("stopped.txt"), ReadFile("before.txt"));
+  TypeLine(pane, "fg");
+  ASSERT_TRUE(WaitForRows(pane, Page(rows, 0, 24, kMorePrompt)));
+  pane.Tmux("send-keys -t dayscan Space");
+  ASSERT_TRUE(WaitForRows(pane, Page(rows, 24, 24, kMorePrompt)));
+  pane.Tmux("send-keys -t dayscan q");
+  TypeLine(pane, "echo $? > status.txt");
+  ASSERT_TRUE(WaitForLine("status.txt"));
+  EXPECT_EQ(ReadFile("status.txt"), "0\n");
+
+  TypeLine(pane, ShellQuote(BBSVIEW_EXE) + " TODAY.BBS > /dev/null & wait $!; echo $? > background.txt");
+  ASSERT_TRUE(WaitForLine("background.txt"));
+  EXPECT_EQ(ReadFile("background.txt"), "0\n");
+  TypeLine(pane, "stty -a > after.txt");
+  ASSERT_TRUE(WaitForLine("after.txt"));
+  EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
+}
+
+// A terminal whose locale is not UTF-8 gets ASCII stand-ins for the glyphs;
+// a pipe gets UTF-8 all the same.
+TEST(ViewerTerminalTest, StandInsWhereTheLocaleIsNotUtf8) {
+  if (!TmuxAvailable())
+    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
+  ScopedTempDir dir;
+  WriteFile("a.bbs", "\xC4\xC4\xB3\r\n");
+  const std::string viewer = ShellQuote(BBSVIEW_EXE);
+  TmuxPane pane(dir.path, "LC_ALL=C LANG=C " + viewer + " a.bbs; LC_ALL=C " + viewer +
+                              " a.bbs > piped.txt");
+  pane.Start();
+  ASSERT_TRUE(pane.WaitForEnd());
+  EXPECT_EQ(PaneRows(pane, 1)[0], "--|");
+  EXPECT_EQ(ReadFile("piped.txt"), "\u2500\u2500\u2502\n");
 }
 
 // Output to a pipe or a file never waits, holds no escape unless asked

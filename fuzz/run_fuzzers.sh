@@ -6,6 +6,11 @@ seconds=${1:-60}
 cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
+# Every run writes its bulletin to the disk itself (fsync); a board in
+# memory keeps that from costing most of the runs.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for target in run_log config format_using bulletin_view; do

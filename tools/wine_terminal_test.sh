@@ -232,6 +232,24 @@ if grep -q $'\x1b' "$board/plain.txt"; then
   fail "escape sequences in the plain text"
 fi
 
+# Ctrl-C in the pause before the closing section: the old bulletin stays as
+# it was, and the new one being written beside it goes.
+board=$work/interrupted
+make_board "$board"
+printf 'yesterday\r\n' >"$board/DISPLAY/TODAY.BBS"
+tmux -S "$socket" new-session -d -s interrupted -x 80 -y 25 \
+  "cd '$board' && wine '$exe' 'DISPLAY\\today'; echo EXIT=\$?; sleep 600"
+wait_for_line interrupted "Writing Output Files"
+if [ ! -f "$board/DISPLAY/DAYSCAN.TMP" ]; then
+  fail "no DISPLAY/DAYSCAN.TMP while the bulletin is written"
+fi
+tmux -S "$socket" send-keys -t interrupted C-c
+wait_for_line interrupted '^EXIT='
+expect "the old bulletin after Ctrl-C" "$(cat "$board/DISPLAY/TODAY.BBS")" $'yesterday\r'
+if [ -e "$board/DISPLAY/DAYSCAN.TMP" ]; then
+  fail "DISPLAY/DAYSCAN.TMP left after Ctrl-C"
+fi
+
 if [ $failures -gt 0 ]; then
   echo "$failures check(s) failed"
   exit 1

@@ -20,7 +20,7 @@ std::string RuleLine(const RunState& run) {
 
 void WriteBulletinHeading(RunState& run) {
   Files& files = run.files;
-  OpenForWriting(files, kBulletinChannel, run.BulletinPath);
+  OpenForReplacing(files, kBulletinChannel, run.BulletinPath);
   if (ProbeFile(files, kHeaderFile) > 0) {
     OpenForReading(files, 1, kHeaderFile);
     // Tested before each line: a header file that begins with the DOS end

@@ -22,7 +22,7 @@ ColourCodeTable MarkedColourCodes() {
 }
 
 void OpenBulletin(RunState& run) {
-  OpenForWriting(run.files, kBulletinChannel, run.BulletinPath);
+  OpenForReplacing(run.files, kBulletinChannel, run.BulletinPath);
 }
 
 std::string ClosedBulletin(RunState& run) {

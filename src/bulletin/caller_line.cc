@@ -27,14 +27,26 @@ std::string NodeNumber(float node_counter) {
   return std::string(digits, error == std::errc() ? end : digits);
 }
 
+std::string ShownSafely(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127)
+      c = '?';
+  }
+  return shown;
+}
+
 void WriteCallerLine(RunState& run) {
   const CallerEntry& caller = run.caller;
   const std::string node_number = NodeNumber(run.NodeCounter);
+  // The board shows the bulletin to every caller: what one caller put in
+  // the log must not act on the others' terminals.
   FormatUsing(run.files, kBulletinChannel,
               CallerLineTemplate(run.colour_codes, caller.CityCodeWidth),
-              {node_number, caller.CallerName, caller.City, caller.CallTime,
-               caller.ConnectSpeed, caller.MinutesOn, caller.MessagesLeft, caller.Uploads,
-               caller.Downloads, caller.FlagLetters});
+              {node_number, ShownSafely(caller.CallerName), ShownSafely(caller.City),
+               ShownSafely(caller.CallTime), ShownSafely(caller.ConnectSpeed), caller.MinutesOn,
+               caller.MessagesLeft, caller.Uploads, caller.Downloads, caller.FlagLetters});
 }
 
 }  // namespace dayscan

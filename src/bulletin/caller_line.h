@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "run/run_state.h"
 
@@ -10,6 +11,10 @@ namespace dayscan {
 /// The template of a caller line, its City field widened by
 /// `city_code_width` so that the @-codes in a city cost no visible columns.
 std::string CallerLineTemplate(const ColourCodeTable& colour_codes, std::int16_t city_code_width);
+
+/// `text` with every byte that a terminal acts on (below 32, and 127) made
+/// "?", one for one, so that the columns stay where they were.
+std::string ShownSafely(std::string_view text);
 
 /// `NodeCounter` as decimal text without blanks: "1", "12".
 std::string NodeNumber(float node_counter);

@@ -131,5 +131,65 @@ TEST(NodeNumber, DecimalWithoutBlanks) {
   EXPECT_EQ(NodeNumber(100), "100");
 }
 
+// What a caller put into a log must not act on the terminals of the
+// callers shown the bulletin: every byte a terminal acts on becomes "?",
+// so each line is the one the same log with "?" in their place gives.
+TEST(WriteCallerLine, ControlBytesFromTheLogBecomeQuestionMarks) {
+  const std::string kEscape = "\x1b";
+  const std::string kClearScreen = kEscape + "[2J";
+  const std::string kCursorHome = kEscape + "[H";
+  const std::string kSetTitle = kEscape + "]0;OWNED\a";
+  const std::string kCr = "\r", kBs = "\b", kBel = "\a", kDel = "\x7f";
+  const std::string kNul(1, '\0');
+  struct Case {
+    const char* field;
+    std::string time, name, city, speed;  // speed: 5 bytes, right-aligned
+  } cases[] = {
+      {"CallTime", kClearScreen + kCr, "ANN", "TOWN", " 2400"},
+      {"CallTime", kNul + kDel + kBs + kBel + ":", "ANN", "TOWN", " 2400"},
+      {"CallerName", "14:05", kSetTitle + "BOB" + kBs + kBs, "TOWN", " 2400"},
+      {"CallerName", "14:05", "AN" + kCr + "N" + kNul + kDel, "TOWN", " 2400"},
+      {"City", "14:05", "ANN", kCursorHome + kClearScreen + "TOWN" + kDel + kCr, " 2400"},
+      {"City", "14:05", "ANN", "@0E@TO" + kBel + "WN" + kBs + kNul, " 2400"},
+      {"ConnectSpeed", "14:05", "ANN", "TOWN", kEscape + kNul + kDel + kBs + kBel},
+      {"ConnectSpeed", "14:05", "ANN", "TOWN", " 2" + kCr + "00"},
+  };
+  auto run_on = [](const Case& c) {
+    ScopedTempDir dir;
+    WriteFile("Dayscan.Dat", NumberedColourCodes());
+    WriteFile("DAYSCAN.CFG", SettingsFile("LOGS", "1"));
+    WriteFile("DAYSCAN.RIP", "R1\r\nR2\r\nR3\r\nR4\r\nR5\r\nR6\r\nR7\r\nR8\r\n");
+    MakeDirectory("LOGS");
+    WriteFile("LOGS/ACTIVITY.001", "------------------\r\n" + c.time + " " + c.name + " [1] - " +
+                                       c.city + " at " + c.speed + " on 06/14/94 14:05:00\r\n"
+                                       "14:09 Logged: 4 min, was on\r\n");
+    Console console;
+    RunInProcess(console, "TODAY");
+    return ReadFile("TODAY.BBS") + "|" + ReadFile("TODAY.RIP");
+  };
+  auto shown_safely = [](std::string text) {
+    for (char& byte : text) {
+      if (static_cast<unsigned char>(byte) < 32 || byte == 127)
+        byte = '?';
+    }
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string written = run_on(c);
+    Case plain{c.field, shown_safely(c.time), shown_safely(c.name), shown_safely(c.city),
+               shown_safely(c.speed)};
+    EXPECT_EQ(written, run_on(plain));
+    EXPECT_NE(written.find("@PAUSE@"), std::string::npos);
+    EXPECT_EQ(written.find("No Calls"), std::string::npos) << "the caller is listed";
+    for (std::size_t at = 0; at < written.size(); ++at) {
+      auto byte = static_cast<unsigned char>(written[at]);
+      bool line_end = (byte == '\r' && written[at + 1] == '\n') ||
+                      (byte == '\n' && at > 0 && written[at - 1] == '\r');
+      EXPECT_TRUE((byte >= 32 && byte != 127) || line_end) << "byte " << int{byte} << " at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dayscan

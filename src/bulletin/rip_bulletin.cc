@@ -26,7 +26,7 @@ void BuildRipBulletin(RunState& run) {
   // before it is read.
   if (SameFile(run.RipPath, kRipTemplate))
     RaiseFailure(kBadFileName, "it is the template");
-  OpenForWriting(files, kRipBulletinChannel, run.RipPath);
+  OpenForReplacing(files, kRipBulletinChannel, run.RipPath);
   OpenForReading(files, kRipTemplateChannel, kRipTemplate);
   for (int line = 1; line <= 6; ++line)
     CopyLine(files, kRipTemplateChannel, kRipBulletinChannel);

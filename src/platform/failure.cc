@@ -12,6 +12,7 @@ const char* DescribeFailure(int code) {
     case kOverflow: return "overflow";
     case kOutOfMemory: return "out of memory";
     case kTypeMismatch: return "type mismatch";
+    case kLineBufferOverflow: return "line buffer overflow";
     case kFileNotFound: return "file not found";
     case kFileAlreadyOpen: return "file already open";
     case kDeviceIoError: return "device I/O error";

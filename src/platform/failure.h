@@ -11,6 +11,7 @@ enum FailureCode : int {
   kOverflow = 6,
   kOutOfMemory = 7,
   kTypeMismatch = 13,
+  kLineBufferOverflow = 23,
   kFileNotFound = 53,
   kFileAlreadyOpen = 55,
   kDeviceIoError = 57,

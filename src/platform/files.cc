@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/native_path.h"
@@ -31,6 +32,8 @@ struct Channel {
   // line written still waits for its line end.
   std::string pending;
   bool line_open = false;
+  // Set for a file written beside the one it replaces when closed.
+  std::optional<Replacement> replacing;
 };
 
 namespace {
@@ -59,17 +62,26 @@ Channel& OpenChannel(Files& files, int channel) {
   return *slot;
 }
 
-void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
+void CheckChannelFree(const Files& files, int channel, const std::string& name) {
   if (channel < 1 || channel >= static_cast<int>(files.channels.size()))
     RaiseFailure(kBadFileName, "channel " + std::to_string(channel));
   if (files.channels[channel])
     RaiseFailure(kFileAlreadyOpen, name);
-  FileHandle handle = Attempt(files, [&] { return SysOpen(name, mode); });
+}
+
+Channel& NewChannel(Files& files, int channel, const std::string& name, FileHandle handle) {
   auto opened = std::make_unique<Channel>();
   opened->handle = handle;
   opened->name = name;
   Channel& ch = *opened;
   files.channels[channel] = std::move(opened);
+  return ch;
+}
+
+void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
+  CheckChannelFree(files, channel, name);
+  FileHandle handle = Attempt(files, [&] { return SysOpen(name, mode); });
+  Channel& ch = NewChannel(files, channel, name, handle);
   if (mode == OpenMode::kRead) {
     ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
         SysLength(handle), 4096, static_cast<std::int64_t>(kReadChunk)));
@@ -82,6 +94,40 @@ void Flush(Channel& ch) {
   std::string data;
   data.swap(ch.pending);  // what the system refuses is lost, not retried
   SysWrite(ch.handle, data.data(), data.size());
+}
+
+// Puts a new file in place of the old one once it is on the disk; the
+// attempt is what a refusal repeats. When it cannot be done the new file
+// goes and the old one stays.
+void PutInPlace(Files& files, Channel& ch) {
+  Replacement& replacement = *ch.replacing;
+  try {
+    SysSync(ch.handle);
+    SysClose(ch.handle);
+    ch.handle = kNoHandle;
+    Attempt(files, [&] { SysReplace(replacement); });
+  } catch (...) {
+    if (ch.handle != kNoHandle)
+      SysCloseQuietly(ch.handle);
+    SysDiscard(replacement);
+    throw;
+  }
+}
+
+// For ends of the run that are already unwinding: what was written takes
+// the old file's place as far as the system allows, silently.
+void PutInPlaceQuietly(Channel& ch) {
+  Replacement& replacement = *ch.replacing;
+  try {
+    SysSync(ch.handle);
+  } catch (const Failure&) {
+  }
+  SysCloseQuietly(ch.handle);
+  try {
+    SysReplace(replacement);
+  } catch (const Failure&) {
+    SysDiscard(replacement);
+  }
 }
 
 // Reads more data behind the unread part; false when nothing more came.
@@ -171,7 +217,10 @@ Files::~Files() {
     } catch (const Failure&) {
       // The run is already ending; what could be written has been.
     }
-    SysCloseQuietly(ch->handle);
+    if (ch->replacing)
+      PutInPlaceQuietly(*ch);
+    else
+      SysCloseQuietly(ch->handle);
     ch.reset();
   }
 }
@@ -188,6 +237,13 @@ void OpenForBinary(Files& files, int channel, const std::string& name) {
   Open(files, channel, name, OpenMode::kBinary);
 }
 
+void OpenForReplacing(Files& files, int channel, const std::string& name) {
+  CheckChannelFree(files, channel, name);
+  Replacement replacement = Attempt(files, [&] { return SysOpenReplacement(name); });
+  Channel& ch = NewChannel(files, channel, name, replacement.handle);
+  ch.replacing = std::move(replacement);
+}
+
 std::int64_t FileLength(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   return SysLength(ch.handle) + static_cast<std::int64_t>(ch.pending.size());
@@ -202,6 +258,21 @@ bool AtEndOfFile(Files& files, int channel) {
   return false;
 }
 
+namespace {
+
+[[noreturn]] void RaiseLineTooLong(const Channel& ch) {
+  RaiseFailure(kLineBufferOverflow,
+               ch.name + ": a line of more than " + std::to_string(kLongestLine) + " bytes");
+}
+
+std::string_view WholeLine(const Channel& ch, std::size_t begin, std::size_t end) {
+  if (end - begin > kLongestLine)
+    RaiseLineTooLong(ch);
+  return std::string_view(ch.buffer.data() + begin, end - begin);
+}
+
+}  // namespace
+
 std::string_view ReadLine(Files& files, int channel) {
   if (AtEndOfFile(files, channel))
     RaiseFailure(kInputPastEnd, OpenChannel(files, channel).name);
@@ -214,14 +285,17 @@ std::string_view ReadLine(Files& files, int channel) {
       std::size_t line_end = newline;
       if (line_end > ch.begin && ch.buffer[line_end - 1] == '\r')
         --line_end;
-      std::string_view line(ch.buffer.data() + ch.begin, line_end - ch.begin);
+      std::string_view line = WholeLine(ch, ch.begin, line_end);
       ch.begin = newline + 1;
       return line;
     }
+    // A line that is already too long is not read on to its end.
     std::size_t unread = ch.end - ch.begin;
+    if (unread > kLongestLine + 1)  // the line and its CR
+      RaiseLineTooLong(ch);
     if (!Fill(ch)) {
       // A last line without a line end is read whole.
-      std::string_view line(ch.buffer.data() + ch.begin, ch.end - ch.begin);
+      std::string_view line = WholeLine(ch, ch.begin, ch.end);
       ch.begin = ch.end;
       return line;
     }
@@ -285,10 +359,27 @@ void CloseChannel(Files& files, int channel) {
   try {
     Flush(ch);
   } catch (const Failure&) {
-    SysCloseQuietly(ch.handle);
+    // A replaced file still gets what could be written, as a file written
+    // in place would keep it.
+    if (ch.replacing)
+      PutInPlaceQuietly(ch);
+    else
+      SysCloseQuietly(ch.handle);
     throw;
   }
-  SysClose(ch.handle);
+  if (ch.replacing)
+    PutInPlace(files, ch);
+  else
+    SysClose(ch.handle);
+}
+
+void DiscardChannel(Files& files, int channel) {
+  if (channel < 1 || channel >= static_cast<int>(files.channels.size()) || !files.channels[channel])
+    return;
+  std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
+  SysCloseQuietly(closing->handle);
+  if (closing->replacing)
+    SysDiscard(*closing->replacing);
 }
 
 void CloseAll(Files& files) {
@@ -316,14 +407,29 @@ bool SameFile(const std::string& name, const std::string& other) {
   return std::filesystem::equivalent(NativePath(name), NativePath(other), error) && !error;
 }
 
-std::int64_t ProbeFile(Files& files, const std::string& name) {
+std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
   if (!SysExists(name))
     return 0;
   OpenForBinary(files, 1, name);
   std::int64_t length = FileLength(files, 1);
+  if (length <= 0) {
+    // Measured again right before the delete, on the file still open: the
+    // board may have begun to write it meanwhile.
+    length = FileLength(files, 1);
+    if (length <= 0) {
+      if (empty == EmptyFile::kDeleteWhereAllowed) {
+        try {
+          SysDelete(name);
+        } catch (const Failure& failure) {
+          if (failure.code != kAccessRefused)
+            throw;
+        }
+      } else {
+        DeleteFile(files, name);
+      }
+    }
+  }
   CloseChannel(files, 1);
-  if (length <= 0)
-    DeleteFile(files, name);
   return length;
 }
 

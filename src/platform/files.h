@@ -33,11 +33,20 @@ struct Files {
 void OpenForReading(Files& files, int channel, const std::string& name);
 void OpenForWriting(Files& files, int channel, const std::string& name);
 void OpenForBinary(Files& files, int channel, const std::string& name);
+/// Opens a new file that takes the place of `name` in one step when the
+/// channel is closed, also at an end of the run that unwinds; until then
+/// readers of `name` see the old file. Refused and failed as opening for
+/// writing would be.
+void OpenForReplacing(Files& files, int channel, const std::string& name);
 
 std::int64_t FileLength(Files& files, int channel);
 /// True when no further line can be read: the data is used up, or the next
 /// byte is 26.
 bool AtEndOfFile(Files& files, int channel);
+/// The longest line that is read whole; a longer one raises
+/// kLineBufferOverflow, so that no input sets the memory the program needs.
+inline constexpr std::size_t kLongestLine = 64 * 1024;
+
 /// The next line without its line end. The view lives until the channel's
 /// next operation. Reading at the end of the file raises kInputPastEnd.
 std::string_view ReadLine(Files& files, int channel);
@@ -51,6 +60,9 @@ void Write(Files& files, int channel, std::string_view text, bool line_end);
 void EndUnfinishedLine(Files& files, int channel);
 
 void CloseChannel(Files& files, int channel);
+/// Closes the channel without putting a new file in place: the old file
+/// stays. Nothing when the channel is not open.
+void DiscardChannel(Files& files, int channel);
 /// Closes every open channel; nothing open is nothing to do.
 void CloseAll(Files& files);
 void DeleteFile(Files& files, const std::string& name);
@@ -58,8 +70,13 @@ void DeleteFile(Files& files, const std::string& name);
 /// True when both names lead to one existing file.
 bool SameFile(const std::string& name, const std::string& other);
 
+/// What the existence test does with an empty file: delete it, or delete it
+/// where the system allows and else leave it (a log the board holds open).
+enum class EmptyFile { kDelete, kDeleteWhereAllowed };
+
 /// The existence test: the length of the named file, 0 when it is missing.
 /// An existing empty file is deleted; a missing one is not created.
-std::int64_t ProbeFile(Files& files, const std::string& name);
+std::int64_t ProbeFile(Files& files, const std::string& name,
+                       EmptyFile empty = EmptyFile::kDelete);
 
 }  // namespace dayscan

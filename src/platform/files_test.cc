@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,13 +54,31 @@ TEST(FilesTest, KeepsNulAndHighBytesInLines) {
   EXPECT_EQ(ReadAllLines(files, "FILE.TXT"), std::vector<std::string>{line});
 }
 
-TEST(FilesTest, ReadsLinesLongerThanTheBuffer) {
+TEST(FilesTest, ReadsLinesUpToTheLongestWholeAcrossTheBuffer) {
   ScopedTempDir dir;
-  std::string long_line(3 << 20, 'x');
-  WriteFile("FILE.TXT", "short\r\n" + long_line + "\r\nend");
+  // The long lines straddle the 1 MiB boundary of the first read.
+  const std::string line(1000, 'b');
+  std::string before;
+  std::vector<std::string> lines;
+  while (before.size() < (1 << 20) - 2000) {
+    before += line + "\r\n";
+    lines.push_back(line);
+  }
+  const std::string longest(kLongestLine, 'x');
   Files files;
-  EXPECT_EQ(ReadAllLines(files, "FILE.TXT"),
-            (std::vector<std::string>{"short", long_line, "end"}));
+  WriteFile("FILE.TXT", before + longest + "\r\n" + longest);
+  lines.push_back(longest);
+  lines.push_back(longest);
+  EXPECT_EQ(ReadAllLines(files, "FILE.TXT"), lines);
+
+  for (const std::string& content :
+       {before + longest + "x\r\nend\r\n", longest + "x\r\n", longest + "x",
+        "short\r\n" + std::string(2 << 20, 'x')}) {
+    WriteFile("FILE.TXT", content);
+    EXPECT_EQ(FailureCodeOf([&] { ReadAllLines(files, "FILE.TXT"); }), kLineBufferOverflow)
+        << content.size();
+    CloseAll(files);
+  }
 }
 
 TEST(FilesTest, ReadingPastTheEndFails) {
@@ -123,6 +143,112 @@ TEST(FilesTest, WritesLinesWithCrLf) {
   EXPECT_EQ(ReadFile("OUT.BBS"), "one\r\ntwo\r\nunfinished\r\n");
 }
 
+// Readers of the name see the old file until the new one is complete.
+TEST(FilesTest, ReplacingPutsTheNewFileInPlaceWhenClosed) {
+  ScopedTempDir dir;
+  MakeDirectory("sub");
+  struct Case {
+    const char* name;      // as the program names it
+    const char* path;      // as the system does
+    const char* new_file;  // where the new file is written first
+    const char* old_content;
+  } cases[] = {
+      {"OUT.BBS", "OUT.BBS", "DAYSCAN.TMP", "old contents\r\n"},
+      {"NEW.BBS", "NEW.BBS", "DAYSCAN.TMP", nullptr},
+      {"SUB\\OUT.BBS", "sub/OUT.BBS", "sub/DAYSCAN.TMP", "old\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.old_content)
+      WriteFile(c.path, c.old_content);
+    WriteFile(c.new_file, "left by a run that was killed");
+    Files files;
+    OpenForReplacing(files, 5, c.name);
+    Write(files, 5, "new", true);
+    EXPECT_EQ(FileExists(c.path), c.old_content != nullptr);
+    if (c.old_content) {
+      EXPECT_EQ(ReadFile(c.path), c.old_content);
+    }
+    EXPECT_EQ(ReadFile(c.new_file), "new\r\n");
+    CloseAll(files);
+    EXPECT_EQ(ReadFile(c.path), "new\r\n");
+    EXPECT_FALSE(FileExists(c.new_file));
+  }
+}
+
+// The run ends by unwinding (an end screen, a failure): the new file takes
+// its place all the same, unless it is discarded.
+TEST(FilesTest, ReplacingAtTheEndOfTheRunOrDiscarding) {
+  ScopedTempDir dir;
+  WriteFile("OUT.BBS", "old\r\n");
+  {
+    Files files;
+    OpenForReplacing(files, 5, "OUT.BBS");
+    Write(files, 5, "heading only", true);
+  }
+  EXPECT_EQ(ReadFile("OUT.BBS"), "heading only\r\n");
+  Files files;
+  OpenForReplacing(files, 5, "OUT.BBS");
+  Write(files, 5, "a part", true);
+  DiscardChannel(files, 5);
+  DiscardChannel(files, 5);  // not open
+  EXPECT_EQ(ReadFile("OUT.BBS"), "heading only\r\n");
+  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+  EXPECT_FALSE(files.channels[5]);
+}
+
+TEST(FilesTest, ReplacingKeepsPermissionsAndLinks) {
+  namespace fs = std::filesystem;
+  ScopedTempDir dir;
+  for (fs::perms mode : {fs::perms(0644), fs::perms(0600), fs::perms(0640)}) {
+    WriteFile("OUT.BBS", "old\r\n");
+    fs::permissions("OUT.BBS", mode);
+    if (fs::status("OUT.BBS").permissions() != mode)
+      GTEST_SKIP() << "the file system keeps no permission bits";
+    Files files;
+    OpenForReplacing(files, 5, "OUT.BBS");
+    CloseAll(files);
+    EXPECT_EQ(fs::status("OUT.BBS").permissions(), mode) << static_cast<int>(mode);
+  }
+
+  MakeDirectory("disp");
+  WriteFile("disp/today.txt", "old\r\n");
+  std::error_code error;
+  fs::create_symlink("disp/today.txt", "LINK.BBS", error);
+  if (error)
+    GTEST_SKIP() << "no symbolic links here: " << error.message();
+  Files files;
+  OpenForReplacing(files, 5, "LINK.BBS");
+  Write(files, 5, "new", true);
+  EXPECT_TRUE(FileExists("disp/DAYSCAN.TMP"));
+  CloseAll(files);
+  EXPECT_TRUE(fs::is_symlink("LINK.BBS"));
+  EXPECT_EQ(ReadFile("disp/today.txt"), "new\r\n");
+  EXPECT_FALSE(FileExists("disp/DAYSCAN.TMP"));
+}
+
+// A caller's viewer, or the board, may hold the old file open for reading
+// (on Windows without letting it be replaced): the replace is attempted
+// again, as any refused access is.
+TEST(FilesTest, ReplacingAFileHeldOpenForReading) {
+  ScopedTempDir dir;
+  WriteFile("OUT.BBS", "old\r\n");
+  auto reader = std::make_unique<std::ifstream>("OUT.BBS", std::ios::binary);
+  ASSERT_TRUE(reader->good());
+  Files files;
+  int refusals = 0;
+  files.on_refused = [&](const Failure&, int) {
+    ++refusals;
+    reader.reset();  // the caller's viewer lets go
+  };
+  OpenForReplacing(files, 5, "OUT.BBS");
+  Write(files, 5, "new", true);
+  CloseAll(files);
+  EXPECT_LE(refusals, 1);
+  EXPECT_EQ(ReadFile("OUT.BBS"), "new\r\n");
+  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+}
+
 TEST(FilesTest, OpeningForWritingEmptiesAnExistingFile) {
   ScopedTempDir dir;
   WriteFile("OUT.BBS", "old contents\r\n");
@@ -158,6 +284,30 @@ TEST(FilesTest, ProbeLeavesNothingBehind) {
   EXPECT_FALSE(files.channels[1]);
 }
 
+// An empty node log in a directory where this user may not delete: the
+// board's log is left, and only the other probes fail.
+TEST(FilesTest, ProbeOfAnEmptyFileThatMayNotBeDeleted) {
+  if (!CanRunInChild({.unprivileged = true}))
+    GTEST_SKIP() << "needs root on a POSIX system to switch to an unprivileged user";
+  ScopedTempDir dir;
+  MakeDirectory("LOGS");
+  WriteFile("LOGS/ACTIVITY.001", "");
+  std::filesystem::permissions("LOGS/ACTIVITY.001", std::filesystem::perms::all);
+  std::filesystem::permissions("LOGS", std::filesystem::perms(0555));
+  ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
+    Files files;
+    std::int64_t length = ProbeFile(files, "LOGS\\ACTIVITY.001", EmptyFile::kDeleteWhereAllowed);
+    report = std::to_string(length) + " " + std::to_string(FailureCodeOf([&] {
+               ProbeFile(files, "LOGS\\ACTIVITY.001");
+             }));
+    return 0;
+  });
+  std::filesystem::permissions("LOGS", std::filesystem::perms::all);
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.report, "0 75");
+  EXPECT_TRUE(FileExists("LOGS/ACTIVITY.001"));
+}
+
 TEST(FilesTest, SortsRefusedAccessFromMissingDirectory) {
   ScopedTempDir dir;
   MakeDirectory("ADIR");
@@ -174,6 +324,9 @@ TEST(FilesTest, SortsRefusedAccessFromMissingDirectory) {
       {[](Files& f) { ProbeFile(f, "NODIR\\ACTIVITY.001"); }, kPathNotFound, "probe, no dir"},
       {[](Files& f) { ProbeFile(f, "PLAIN\\ACTIVITY.001"); }, kPathNotFound, "file as dir"},
       {[](Files& f) { OpenForWriting(f, 5, "ADIR"); }, kAccessRefused, "write a directory"},
+      {[](Files& f) { OpenForReplacing(f, 5, "ADIR"); }, kAccessRefused, "replace a directory"},
+      {[](Files& f) { OpenForReplacing(f, 5, "NODIR\\OUT.BBS"); }, kPathNotFound,
+       "replace, no dir"},
       {[](Files& f) { OpenForReading(f, 1, "ADIR"); }, kAccessRefused, "read a directory"},
       {[](Files& f) { OpenForBinary(f, 1, "ADIR"); }, kAccessRefused, "binary a directory"},
       {[](Files& f) { DeleteFile(f, "ADIR"); }, kAccessRefused, "delete a directory"},

@@ -33,4 +33,33 @@ void SysDelete(const std::string& name);
 /// True when the file exists; raises 76 when a directory of the path does not.
 bool SysExists(const std::string& name);
 
+/// The name of the file that a replaced file is written to first, in the
+/// directory of the file it replaces.
+inline constexpr char kReplacementName[] = "DAYSCAN.TMP";
+
+/// A file written beside the one it will replace.
+struct Replacement {
+  FileHandle handle = kNoHandle;
+  std::string path;    // the new file, named kReplacementName
+  std::string target;  // the file it replaces: a symbolic link followed
+};
+
+/// Creates the new file for `name` (a left-over one is replaced), with the
+/// old file's permissions where it exists. Raises as opening `name` for
+/// writing would: 75 for a read-only file or a directory, 76 for a missing
+/// directory. The new file is pending until SysReplace or SysDiscard.
+Replacement SysOpenReplacement(const std::string& name);
+/// Flushes what was written to the disk itself.
+void SysSync(FileHandle handle);
+/// Puts the closed new file in place of the old one in one step.
+void SysReplace(const Replacement& replacement);
+/// Removes the closed new file; the old one stays as it was.
+void SysDiscard(const Replacement& replacement);
+
+/// Removes every pending new file. Safe to call from a signal handler (or a
+/// console control handler), where the run ends without unwinding.
+void RemovePendingFiles();
+/// Deletes a file and says nothing; safe in a signal handler.
+void SysRemoveQuietly(const char* path);
+
 }  // namespace dayscan

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/failure.h"
 #include "platform/native_path.h"
+#include "platform/pending_files.h"
 
 namespace dayscan {
 
@@ -62,6 +64,25 @@ int OpenRetryingSignals(const std::string& path, int flags) {
     fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The file that `path` names once every symbolic link on the way is
+// followed, so that the link itself stays and its file is replaced.
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    char link[PATH_MAX];
+    ssize_t size = readlink(path.c_str(), link, sizeof link);
+    if (size < 0 || size == static_cast<ssize_t>(sizeof link))
+      return path;  // not a link, or missing: the name stands as it is
+    std::string to(link, static_cast<std::size_t>(size));
+    path = to.front() == '/' ? to : DirectoryOf(path) + to;
+  }
+  RaiseSystemError(ELOOP, path);
 }
 
 }  // namespace
@@ -139,6 +160,80 @@ void SysDelete(const std::string& name) {
   std::string path = NativePath(name);
   if (unlink(path.c_str()) != 0)
     RaiseSystemError(errno, path);
+}
+
+Replacement SysOpenReplacement(const std::string& name) {
+  Replacement replacement;
+  replacement.target = FollowLinks(NativePath(name));
+  const std::string& target = replacement.target;
+  // The old file must be one this user could write to, as opening it for
+  // writing would require, although it is never opened.
+  struct stat old;
+  bool exists = stat(target.c_str(), &old) == 0;
+  if (!exists && !(errno == ENOENT && ParentExists(target)))
+    RaiseSystemError(errno, target);
+  if (exists && S_ISDIR(old.st_mode))
+    RaiseSystemError(EISDIR, target);
+  if (exists && access(target.c_str(), W_OK) != 0)
+    RaiseSystemError(errno, target);
+
+  replacement.path = DirectoryOf(target) + kReplacementName;
+  const std::string& path = replacement.path;
+  AddPending(path);
+  // A new file left by a run that was killed is replaced; one that is not
+  // a plain file of ours (a link, say) is never written through.
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    int error = errno;
+    DropPending(path);
+    RaiseSystemError(error, path);
+  }
+  int fd = OpenRetryingSignals(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (fd < 0) {
+    int error = errno;
+    DropPending(path);
+    RaiseSystemError(error, path);
+  }
+  if (exists) {
+    // Owner and group where this user may give them, else the new file
+    // stays ours; the permission bits after, as a change of owner may clear
+    // some of them.
+    [[maybe_unused]] int owner_kept = fchown(fd, old.st_uid, old.st_gid);
+    [[maybe_unused]] int mode_kept = fchmod(fd, old.st_mode & 07777);
+  }
+  replacement.handle = fd;
+  return replacement;
+}
+
+void SysSync(FileHandle handle) {
+  int result;
+  do {
+    result = fsync(static_cast<int>(handle));
+  } while (result != 0 && errno == EINTR);
+  // A file system that cannot sync (EINVAL) has nothing to wait for.
+  if (result != 0 && errno != EINVAL)
+    RaiseSystemError(errno, "sync");
+}
+
+void SysReplace(const Replacement& replacement) {
+  if (rename(replacement.path.c_str(), replacement.target.c_str()) != 0)
+    RaiseSystemError(errno, replacement.target);
+  DropPending(replacement.path);
+  // The new name itself reaches the disk with the directory.
+  std::string directory = DirectoryOf(replacement.target);
+  int fd = OpenRetryingSignals(directory.empty() ? "." : directory, O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+void SysDiscard(const Replacement& replacement) {
+  unlink(replacement.path.c_str());
+  DropPending(replacement.path);
+}
+
+void SysRemoveQuietly(const char* path) {
+  unlink(path);
 }
 
 bool SysExists(const std::string& name) {

@@ -6,6 +6,7 @@
 
 #include "platform/failure.h"
 #include "platform/native_path.h"
+#include "platform/pending_files.h"
 
 namespace dayscan {
 
@@ -42,6 +43,7 @@ int SortSystemError(DWORD error) {
     case ERROR_NETWORK_ACCESS_DENIED:
     case ERROR_DELETE_PENDING:
     case ERROR_FILE_READ_ONLY:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
       return kAccessRefused;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
@@ -78,6 +80,22 @@ int SortSystemError(DWORD error) {
 HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
   return CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The system's replace operation takes whole paths only.
+std::string FullPath(const std::string& path) {
+  char full[MAX_PATH];
+  DWORD size = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  if (size == 0)
+    RaiseLastError(path);
+  if (size >= sizeof full)
+    RaiseSystemError(ERROR_FILENAME_EXCED_RANGE, path);
+  return std::string(full, size);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string::npos ? "" : path.substr(0, separator + 1);
 }
 
 }  // namespace
@@ -157,6 +175,68 @@ void SysDelete(const std::string& name) {
   std::string path = NativePath(name);
   if (!DeleteFileA(path.c_str()))
     RaiseLastError(path);
+}
+
+Replacement SysOpenReplacement(const std::string& name) {
+  Replacement replacement;
+  replacement.target = FullPath(NativePath(name));
+  const std::string& target = replacement.target;
+  // Refused where opening the old file for writing would be: a read-only
+  // file or a directory. A reader holding it open refuses nothing here.
+  DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND)
+      RaiseSystemError(error, target);
+  } else if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+    RaiseSystemError(ERROR_ACCESS_DENIED, target);
+  }
+
+  replacement.path = DirectoryOf(target) + kReplacementName;
+  const std::string& path = replacement.path;
+  AddPending(path);
+  // A new file left by a run that was ended is written over.
+  HANDLE handle = Open(path, GENERIC_WRITE, CREATE_ALWAYS);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    DropPending(path);
+    RaiseSystemError(error, path);
+  }
+  replacement.handle = reinterpret_cast<FileHandle>(handle);
+  return replacement;
+}
+
+void SysSync(FileHandle handle) {
+  if (!FlushFileBuffers(ToHandle(handle)))
+    RaiseLastError("sync");
+}
+
+void SysReplace(const Replacement& replacement) {
+  const char* target = replacement.target.c_str();
+  const char* path = replacement.path.c_str();
+  // The system's own replace keeps the old file's attributes and security.
+  // A name that does not exist yet, or a replace that fails other than by a
+  // refusal (which is attempted again), is a plain move into place.
+  if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) {
+    if (ReplaceFileA(target, path, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      DropPending(replacement.path);
+      return;
+    }
+    if (SortSystemError(GetLastError()) == kAccessRefused)
+      RaiseLastError(replacement.target);
+  }
+  if (!MoveFileExA(path, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    RaiseLastError(replacement.target);
+  DropPending(replacement.path);
+}
+
+void SysDiscard(const Replacement& replacement) {
+  DeleteFileA(replacement.path.c_str());
+  DropPending(replacement.path);
+}
+
+void SysRemoveQuietly(const char* path) {
+  DeleteFileA(path);
 }
 
 bool SysExists(const std::string& name) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/sys_file.h"
 #include "platform/terminal_render.h"
 
 namespace dayscan {
@@ -126,6 +127,7 @@ void InstallHandler(int signal_number, void (*handler)(int), int flags) {
 
 // Ends as the signal would, once the terminal is back.
 void OnEndSignal(int signal_number) {
+  RemovePendingFiles();  // the old bulletins stay as they were
   PutTerminalBack();
   signal(signal_number, SIG_DFL);
   raise(signal_number);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/console_cells_win32.h"
+#include "platform/sys_file.h"
 #include "platform/terminal_render.h"
 
 namespace dayscan {
@@ -85,6 +86,7 @@ void PutConsoleBack() {
 // Ctrl-C, Ctrl-Break, a closed window, a logoff or a shutdown: the console
 // gets its cursor and modes back, and the default handler ends the process.
 BOOL WINAPI OnControl(DWORD) {
+  RemovePendingFiles();  // the old bulletins stay as they were
   EnterCriticalSection(&g_console.writing);  // never left: the process ends
   PutConsoleBack();
   return FALSE;
@@ -92,6 +94,7 @@ BOOL WINAPI OnControl(DWORD) {
 
 // abort() and the faults that the C library reports as signals.
 void OnFault(int signal_number) {
+  RemovePendingFiles();
   EnterCriticalSection(&g_console.writing);
   PutConsoleBack();
   signal(signal_number, SIG_DFL);

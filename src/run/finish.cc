@@ -1,9 +1,11 @@
 #include "run/finish.h"
 
 #include <string>
+#include <utility>
 
 #include "bulletin/bulletin_end.h"
 #include "bulletin/rip_bulletin.h"
+#include "run/error_recovery.h"
 #include "run/run_end.h"
 #include "screen/status_screen.h"
 
@@ -20,17 +22,20 @@ void CloseAllQuietly(Files& files) {
   }
 }
 
-// Removes the RIP bulletin that this step had begun to write, so that no
-// caller is shown a part of one, and says in one line what went wrong.
+// Drops the RIP bulletin that this step had begun to write, and an older
+// one that would not match today's text bulletin, so that no caller is
+// shown either; says in one line what went wrong.
 std::string AbandonRipBulletin(RunState& run, const Failure& failure, bool begun) {
+  DiscardChannel(run.files, kRipBulletinChannel);
   CloseAllQuietly(run.files);
   std::string report = std::string("DAYSCAN: RIP bulletin not written: ") +
                        DescribeFailure(failure.code) + " (" + std::to_string(failure.code) + ")";
   if (begun) {
     try {
       DeleteFile(run.files, run.RipPath);
-    } catch (const Failure&) {
-      report += ", a part is left";
+    } catch (const Failure& left) {
+      if (left.code != kFileNotFound)
+        report += ", an older one is left";
     }
   }
   if (!failure.what.empty())
@@ -38,12 +43,7 @@ std::string AbandonRipBulletin(RunState& run, const Failure& failure, bool begun
   return report.substr(0, kColumns - 1);
 }
 
-}  // namespace
-
-std::string RipStep(RunState& run) {
-  // A failure here comes after the text bulletin is complete and closed, so
-  // it does not go to error recovery, which would write its closing section
-  // once more: the text bulletin stays as it is and the run ends as usual.
+std::string BuildRipBulletinIfTemplate(RunState& run) {
   bool built = false;
   try {
     if (ProbeFile(run.files, kRipTemplate) > 0) {
@@ -57,6 +57,24 @@ std::string RipStep(RunState& run) {
     return AbandonRipBulletin(run, failure, begun);
   }
   return "";
+}
+
+}  // namespace
+
+std::string RipStep(RunState& run) {
+  // A failure here comes after the text bulletin is complete and closed, so
+  // it does not go to error recovery, which would write its closing section
+  // once more: the text bulletin stays as it is and the run ends as usual,
+  // however the run got here. A refused access is attempted again, a second
+  // apart and within the usual bound, without the output-path screen.
+  auto refused = std::exchange(run.files.on_refused, [&run](const Failure& failure, int attempts) {
+    if (attempts >= kRefusedAttempts)
+      throw failure;
+    Pause(run.console, 1);
+  });
+  std::string report = BuildRipBulletinIfTemplate(run);
+  run.files.on_refused = std::move(refused);
+  return report;
 }
 
 void Finish(RunState& run) {

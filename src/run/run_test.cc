@@ -137,6 +137,7 @@ TEST(RunTest, RefusedBulletinIsAttemptedAgainWithinTheBound) {
   EXPECT_EQ(waits.bells, 3);   // one output-path screen per attempt
   EXPECT_EQ(waits.pauses, 4);  // start-up, opening, and between the attempts
   EXPECT_TRUE(std::filesystem::is_directory("TODAY.BBS"));
+  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
 }
 
 // As an unprivileged user a read-only bulletin is refused; the run must
@@ -160,6 +161,41 @@ TEST(RunTest, ReadOnlyBulletinForAnUnprivilegedUserIsLeftAlone) {
   EXPECT_EQ(child.report, RowText(OutputPathScreenCells().console, 1) +
                               RowText(OutputPathScreenCells().console, 3));
   EXPECT_EQ(ReadFile("TODAY.BBS"), "yesterday's bulletin\r\n");
+  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+}
+
+// A RIP bulletin that cannot be written ends the run as usual, with one
+// line below the status screen, however the run reached its finishing step.
+TEST(RunTest, RefusedRipBulletinIsReportedInOneLine) {
+  struct Case {
+    const char* what;
+    const char* log;
+  } cases[] = {
+      {"after the scan", "no records\r\n"},
+      {"after error recovery",
+       "----------------------------------------\r\n"
+       "14:05 JOHN [12 - TOWN at 2400 on 06/14/94 14:05:00\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteBoard();
+    WriteFile("LOGS/ACTIVITY.001", c.log);
+    WriteFile("DAYSCAN.RIP", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+    MakeDirectory("TODAY.RIP");
+    Console console;
+    Waits waits;
+    waits.Attach(console);
+    EXPECT_EQ(RunInProcess(console, "today"), 0);
+    EXPECT_EQ(RowText(console, 8).substr(48, 21), "That's All Folks!!!! ");
+    EXPECT_EQ(RowText(console, 12).substr(0, 62),
+              "DAYSCAN: RIP bulletin not written: path/file access error (75)");
+    EXPECT_EQ(waits.bells, 0);   // no output-path screen
+    EXPECT_EQ(waits.pauses, 6);  // start-up, opening, writing, two more attempts, done
+    EXPECT_TRUE(std::filesystem::is_directory("TODAY.RIP"));
+    EXPECT_NE(ReadFile("TODAY.BBS").find("@PAUSE@"), std::string::npos);
+    EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+  }
 }
 
 TEST(RunTest, NormalRunEndsBelowTheStatusScreen) {
@@ -179,7 +215,7 @@ TEST(RunTest, NormalRunEndsBelowTheStatusScreen) {
 }
 
 // A log whose last line is a separator line makes the scan read past its end.
-TEST(RunTest, ReadPastTheEndFinishesOnlyWithinTheNodeCount) {
+TEST(RunTest, MalformedRecordFinishesOnlyWithinTheNodeCount) {
   struct Case {
     const char* node_count;
     bool finished;
@@ -191,7 +227,10 @@ TEST(RunTest, ReadPastTheEndFinishesOnlyWithinTheNodeCount) {
   for (const Case& c : cases) {
     ScopedTempDir dir;
     WriteBoard(c.node_count);
-    WriteFile("LOGS/ACTIVITY.001", "----------------------------------------\r\n");
+    // A header line that cannot be cut: no "]" after the "[".
+    WriteFile("LOGS/ACTIVITY.001",
+              "----------------------------------------\r\n"
+              "14:05 JOHN [12 - TOWN at 2400 on 06/14/94 14:05:00\r\n");
     Console console;
     EXPECT_EQ(RunInProcess(console, "today"), 0);
     if (c.finished) {

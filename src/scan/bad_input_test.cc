@@ -45,19 +45,28 @@ TEST(BadInput, ScanEndsAsTheLinesSay) {
        "\x80\xA0\xFF ", 0},
       {"a 50 MiB line without a line end after the records",
        TestRecord(TodayHeader("ANN")) + std::string(k50MiB, 'x'), "ANN ", 0},
+      // A line that is read whole may be 64 KiB long; one the scan reads
+      // over may be of any length.
       {"a 50 MiB line as the header line",
        TestRecord(TodayHeader("ANN")) + LogLines({kSeparator, std::string(k50MiB, 'x')}) +
            TestRecord(TodayHeader("BOB")),
-       "ANN |BOB ", 0},
+       "ANN ", kLineBufferOverflow},
       {"a 50 MiB header line of today",
        TestRecord(TodayHeader("ANN", std::string(k50MiB, 'x'))) + TestRecord(TodayHeader("BOB")),
-       "ANN |BOB ", 0},
+       "", kLineBufferOverflow},
       {"a 50 MiB activity line without a line end",
        TestRecord(TodayHeader("ANN")) + LogLines({kSeparator, TodayHeader("BOB")}) +
            std::string(k50MiB, 'x'),
-       "ANN ", kInputPastEnd},
+       "ANN ", kLineBufferOverflow},
+      {"a 50 MiB line in a record of another day",
+       TestRecord(OtherDayHeader("OLD")) + LogLines({std::string(k50MiB, 'x')}) +
+           TestRecord(TodayHeader("BOB")),
+       "BOB ", 0},
+      {"a header line of 64 KiB",
+       TestRecord(TodayHeader("ANN", std::string(kLongestLine - TodayHeader("ANN", "").size(), 'x'))),
+       "ANN ", 0},
       {"a 50 MiB separator line without a line end",
-       TestRecord(TodayHeader("ANN")) + std::string(k50MiB, '-'), "ANN ", kInputPastEnd},
+       TestRecord(TodayHeader("ANN")) + std::string(k50MiB, '-'), "ANN ", 0},
       {"an odd number of separator lines in a row",
        Separators(10001) + LogLines({TodayHeader("ANN"), kClosing}), "ANN ", 0},
       {"an even number of separator lines in a row",

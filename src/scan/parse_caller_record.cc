@@ -170,17 +170,23 @@ std::string_view MinutesText(std::string_view closing_line) {
   return after.substr(0, w);
 }
 
-void ParseCallerRecord(RunState& run, std::string_view header, const ListCaller& list_caller) {
+bool ParseCallerRecord(RunState& run, std::string_view header, const ListCaller& list_caller) {
   CallerEntry& caller = run.caller;
+  const DayTotals before = run.totals;
   CutHeaderLine(run, header);
   CountSpeedClass(run.totals, caller.ConnectSpeed);
   if (caller.ConnectSpeed == "LOCAL" && run.settings.IncludeLocal == "NO")
-    return;
+    return true;
 
-  // The activity lines run up to the first line holding "Logged"; the log
-  // ending before it is a read past the end.
+  // The activity lines run up to the first line holding "Logged". A log
+  // that ends first holds a caller still on line: the record counts for
+  // nothing, as if the log had ended before it.
   std::string_view line;
   do {
+    if (AtEndOfFile(run.files, 1)) {
+      run.totals = before;
+      return false;
+    }
     line = ReadLine(run.files, 1);
     ApplyKeywordTests(run, line);
   } while (!Contains(line, "Logged"));
@@ -189,6 +195,7 @@ void ParseCallerRecord(RunState& run, std::string_view header, const ListCaller&
   caller.FlagLetters = JoinFlagLetters(caller);
   AddToDayTotals(run.totals, caller);
   list_caller(run);
+  return true;
 }
 
 }  // namespace dayscan

@@ -16,7 +16,9 @@ using ListCaller = std::function<void(RunState&)>;
 /// Cuts a caller record of today into the caller entry, adds it to the day
 /// totals and has its bulletin line written, unless it is a local logon
 /// that the settings leave out. Reads the rest of the record from channel 1.
-void ParseCallerRecord(RunState& run,
+/// False when the log ends inside the record: it is then neither listed nor
+/// counted.
+bool ParseCallerRecord(RunState& run,
                        std::string_view header,
                        const ListCaller& list_caller = WriteCallerLine);
 

@@ -62,6 +62,10 @@ std::optional<std::string> FindTodayRecord(RunState& run) {
   const StampSearch today(run.TodayStamp);
   while (SkipPastLineContaining(run.files, 1, kSeparator)) {
     // The line after a separator line is the header line, whatever it holds.
+    // A separator line that ends the log opens a record the board has only
+    // begun to write.
+    if (AtEndOfFile(run.files, 1))
+      return std::nullopt;
     std::string_view header = ReadLine(run.files, 1);
     if (today.HeldBy(header) && header.find('[') != std::string_view::npos)
       return std::string(header);
@@ -75,10 +79,13 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller) {
     std::string log_name = LogName(run.NodeCounter);
     ShowLogName(run.console, log_name);
     std::string path = run.settings.LogPath + log_name;
-    if (ProbeFile(run.files, path) > 0) {
+    // A log that the board holds empty and open stays for the board.
+    if (ProbeFile(run.files, path, EmptyFile::kDeleteWhereAllowed) > 0) {
       OpenForReading(run.files, 1, path);
-      while (std::optional<std::string> header = FindTodayRecord(run))
-        ParseCallerRecord(run, *header, list_caller);
+      while (std::optional<std::string> header = FindTodayRecord(run)) {
+        if (!ParseCallerRecord(run, *header, list_caller))
+          break;
+      }
       CloseChannel(run.files, 1);
     }
     // From 2^24 on, adding 1 no longer changes a single-precision counter:

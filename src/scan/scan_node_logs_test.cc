@@ -98,14 +98,17 @@ TEST(FindTodayRecord, RecordFraming) {
       {"lines end in LF alone",
        std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n14:09 Logged: 4 min, was\n", "ANN ",
        0},
+      // The board has begun a record, or its caller is still on line.
       {"a separator as the last line", TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}),
-       "ANN ", kInputPastEnd},
+       "ANN ", 0},
       {"a separator as the last line, without a line end",
-       TestRecord(TodayHeader("ANN")) + kSeparator, "ANN ", kInputPastEnd},
+       TestRecord(TodayHeader("ANN")) + kSeparator, "ANN ", 0},
       {"the log ends inside a record of today",
        TestRecord(TodayHeader("ANN")) +
            LogLines({kSeparator, TodayHeader("BOB"), "14:06 A.ZIP downloaded"}),
-       "ANN ", kInputPastEnd},
+       "ANN ", 0},
+      {"the log ends right after a header line of today",
+       TestRecord(TodayHeader("ANN")) + LogLines({kSeparator, TodayHeader("BOB")}), "ANN ", 0},
       {"the log ends inside a record of another day",
        TestRecord(TodayHeader("ANN")) +
            LogLines({kSeparator, OtherDayHeader("BOB"), "14:06 A.ZIP downloaded"}),
@@ -115,7 +118,7 @@ TEST(FindTodayRecord, RecordFraming) {
       {"a byte 26 inside a record of today",
        LogLines({kSeparator, TodayHeader("ANN"), "14:06 A.ZIP downloaded"}) + "\x1A" +
            LogLines({"14:09 Logged: 4 min, was on"}),
-       "", kInputPastEnd},
+       "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,28 +232,60 @@ TEST(ScanNodeLogs, HugeNodeCountEndsWhereTheCounterStopsGrowing) {
   EXPECT_EQ(run.NodeCounter, 16777216);
 }
 
-TEST(ScanNodeLogs, LogEndingInsideARecordStopsTheLoop) {
+TEST(ScanNodeLogs, MalformedRecordStopsTheLoop) {
   ScopedTempDir dir;
   WriteTestLog(1, TestRecord(TodayHeader("N1")));
-  WriteTestLog(
-      2, TestRecord(TodayHeader("N2")) + LogLines({kSeparator, TodayHeader("BROKEN"), "14:06 x"}));
+  WriteTestLog(2, TestRecord(TodayHeader("N2")) +
+                      LogLines({kSeparator, TodayHeader("BROKEN"), "14:06 new user added",
+                                "14:07 Logged in twice"}));
   WriteTestLog(3, "");
   WriteTestLog(4, TestRecord(TodayHeader("N4")));
   ScanOutcome outcome = ScanTestLogs("4");
   ASSERT_TRUE(outcome.failure);
-  EXPECT_EQ(outcome.failure->code, kInputPastEnd);
+  EXPECT_EQ(outcome.failure->code, kIllegalFunctionCall);
   EXPECT_EQ(ListedNames(outcome), "N1 |N2 ");
   EXPECT_EQ(outcome.NodeCounter, 2);
   EXPECT_EQ(outcome.shown_log, "ACTIVITY.002");
-  // The broken record had its speed class counted, and nothing else.
+  // The broken record had its speed class and new user counted, and
+  // nothing else.
   EXPECT_EQ(outcome.totals.Calls2400, 3);
+  EXPECT_EQ(outcome.totals.NewUsers, 1);
   EXPECT_EQ(outcome.totals.Calls, 2);
   // Node 3's empty log was never probed, so it was not deleted.
   EXPECT_TRUE(FileExists(TestLogPath(3)));
 }
 
+// A caller still on line, or a record the board has just begun, ends the
+// log early; it counts for nothing and the next node is scanned.
+TEST(ScanNodeLogs, RecordCutShortByTheEndOfItsLog) {
+  const std::string cut_short[] = {
+      LogLines({kSeparator, TodayHeader("ONLINE"), "14:06 new user added", "14:07 A.ZIP uploaded"}),
+      LogLines({kSeparator}),
+  };
+  for (const std::string& last : cut_short) {
+    SCOPED_TRACE(last);
+    ScopedTempDir dir;
+    WriteTestLog(1, TestRecord(TodayHeader("N1")));
+    WriteTestLog(2, TestRecord(TodayHeader("N2")) + last);
+    WriteTestLog(3, "");
+    WriteTestLog(4, TestRecord(TodayHeader("N4")));
+    ScanOutcome outcome = ScanTestLogs("4");
+    EXPECT_FALSE(outcome.failure) << outcome.failure->what;
+    EXPECT_EQ(ListedNames(outcome), "N1 |N2 |N4 ");
+    EXPECT_EQ(outcome.NodeCounter, 4);
+    EXPECT_EQ(outcome.totals.Calls2400, 3);
+    EXPECT_EQ(outcome.totals.Calls, 3);
+    EXPECT_EQ(outcome.totals.NewUsers, 0);
+    EXPECT_EQ(outcome.totals.UploadCount, 0);
+    EXPECT_EQ(outcome.totals.DownloadCount, 3);
+    EXPECT_FALSE(FileExists(TestLogPath(3)));
+  }
+}
+
 // Whole runs: how the end of the scan shows on the screen and in the bulletin.
 TEST(ScanNodeLogs, EndOfTheRun) {
+  const std::string kMalformedRecord =
+      LogLines({kSeparator, "14:05 JOHN [1] - TOWN 2400 03/14/95"});
   enum End { kNormal, kFinished, kFailureScreen, kOutputPathScreen };
   struct Case {
     const char* what;
@@ -287,39 +322,50 @@ TEST(ScanNodeLogs, EndOfTheRun) {
        "4",
        "YES",
        {{1, TestRecord(OtherDayHeader("OLD"))},
-        {2, LogLines({kSeparator, TodayHeader("BROKEN")})},
+        {2, LogLines({kSeparator, TodayHeader("ONLINE")})},
+        {3, ""},
+        {4, TestRecord(TodayHeader("N4"))}},
+       kNormal,
+       false},
+      {"the only record of the day ends its log",
+       "LOGS",
+       "1",
+       "YES",
+       {{1, LogLines({kSeparator, TodayHeader("ONLINE")})}},
+       kNormal,
+       true},
+      {"node 2 of 4 holds a malformed record",
+       "LOGS",
+       "4",
+       "YES",
+       {{1, TestRecord(OtherDayHeader("OLD"))},
+        {2, kMalformedRecord},
         {3, ""},
         {4, TestRecord(TodayHeader("N4"))}},
        kFinished,
        false},
-      {"node 2 of 2.5 ends inside a record",
+      {"node 2 of 2.5 holds a malformed record",
        "LOGS",
        "2.5",
        "YES",
-       {{2, LogLines({kSeparator, TodayHeader("BROKEN")})}},
+       {{2, kMalformedRecord}},
        kFinished,
        false},
-      {"node 3 of 2.5 ends inside a record",
+      {"node 3 of 2.5 holds a malformed record",
        "LOGS",
        "2.5",
        "YES",
-       {{3, LogLines({kSeparator, TodayHeader("BROKEN")})}},
+       {{3, kMalformedRecord}},
        kFailureScreen,
        false},
-      {"node 1 of 0 ends inside a record",
+      {"node 1 of 0 holds a malformed record",
        "LOGS",
        "0",
        "YES",
-       {{1, LogLines({kSeparator, TodayHeader("BROKEN")})}},
+       {{1, kMalformedRecord}},
        kFailureScreen,
        false},
-      {"a malformed header line",
-       "LOGS",
-       "1",
-       "YES",
-       {{1, LogLines({kSeparator, "14:05 JOHN [1] - TOWN 2400 03/14/95"})}},
-       kFinished,
-       false},
+      {"a malformed header line", "LOGS", "1", "YES", {{1, kMalformedRecord}}, kFinished, false},
       {"the log directory does not exist", "NOWHERE", "1", "YES", {}, kOutputPathScreen, false},
   };
   for (const Case& c : cases) {

@@ -146,10 +146,11 @@ TEST(StatusScreenTest, AtTheEndOfARun) {
   const RunCase cases[] = {
       {"two nodes, the first log missing", "2", {{"ACTIVITY.002", "no records\r\n"}},
        "ACTIVITY.002"},
-      // A separator line as the last line of a log: the read past its end
-      // finishes the bulletin at once, and node 3 is not scanned.
+      // A header line that cannot be cut finishes the bulletin at once, and
+      // node 3 is not scanned.
       {"finished early by error recovery", "3",
-       {{"ACTIVITY.001", "\r\n"}, {"ACTIVITY.002", "------------------\r\n"}},
+       {{"ACTIVITY.001", "\r\n"},
+        {"ACTIVITY.002", "------------------\r\n14[05 JOHN 1] - TOWN at 2400 on 06/14/94\r\n"}},
        "ACTIVITY.002"},
   };
   for (const RunCase& c : cases) {

@@ -1,0 +1,289 @@
+// The program on a live board: callers read the bulletins while it runs,
+// a signal may end it at any moment, and the logs may hold anything. Each
+// test runs the built program with its real one-second pauses.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/date.h"
+#include "scan/scan_node_logs.h"
+#include "screen/screen_test_util.h"
+#include "test_util.h"
+
+namespace dayscan {
+namespace {
+
+constexpr char kOldBulletin[] = "yesterday's bulletin\r\n@PAUSE@\r\n";
+constexpr char kOldRipBulletin[] = "yesterday's RIP bulletin\r\n";
+constexpr char kNewFile[] = "DAYSCAN.TMP";
+constexpr char kSeparator[] = "----------------------------------------";
+
+std::string TodayHeader(const std::string& name) {
+  return "14:05 " + name + " [1] - TOWN at 2400 on " + MakeTodayStamp(LocalDate()) + " 14:05:00";
+}
+
+std::string TodayRecord(const std::string& name) {
+  return std::string(kSeparator) + "\r\n" + TodayHeader(name) +
+         "\r\n14:09 Logged: 4 min, was on\r\n";
+}
+
+std::string Lines(const char* text, int count) {
+  std::string lines;
+  for (int n = 0; n < count; ++n)
+    lines += std::string(text) + "\r\n";
+  return lines;
+}
+
+bool IsWholeBulletin(const std::string& bulletin) {
+  return bulletin.size() > 9 && bulletin.compare(bulletin.size() - 9, 9, "@PAUSE@\r\n") == 0;
+}
+
+// Waits until `done` holds, a minute at most.
+template <typename Condition>
+bool WaitUntil(Condition done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+std::set<std::string> FilesHere() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(LiveBoard, ReadersSeeTheOldBulletinOrTheNewOneWhole) {
+  if (RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell to start the program";
+  ScopedTempDir dir;
+  WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}, {"ACTIVITY.002", TodayRecord("BOB")}});
+  WriteFile("OUT.BBS", kOldBulletin);
+  std::atomic<bool> running = true;
+  // Without input every pause waits its whole second.
+  std::thread program([&running] {
+    RunCommand(ShellQuote(DAYSCAN_EXE) + " OUT </dev/null");
+    running = false;
+  });
+  std::set<std::string> seen;
+  long reads = 0;
+  while (running) {
+    seen.insert(ReadFile("OUT.BBS"));
+    ++reads;
+  }
+  program.join();
+  const std::string bulletin = ReadFile("OUT.BBS");
+  EXPECT_TRUE(IsWholeBulletin(bulletin)) << bulletin;
+  EXPECT_NE(bulletin.find("ANN"), std::string::npos);
+  EXPECT_NE(bulletin.find("BOB"), std::string::npos);
+  for (const std::string& read : seen)
+    EXPECT_TRUE(read == kOldBulletin || read == bulletin) << reads << " reads, one saw:\n" << read;
+  EXPECT_FALSE(FileExists(kNewFile));
+}
+
+enum class Moment {
+  kBeforeTheHeading,   // the pause after the opening status
+  kDuringTheScan,      // the node loop, with the new bulletin begun
+  kBeforeTheClosing,   // the pause before the closing section
+  kDuringTheRipStep,   // the text bulletin in place, the RIP bulletin begun
+};
+
+const char* Describe(Moment moment) {
+  switch (moment) {
+    case Moment::kBeforeTheHeading: return "before the heading";
+    case Moment::kDuringTheScan: return "during the scan";
+    case Moment::kBeforeTheClosing: return "before the closing section";
+    case Moment::kDuringTheRipStep: return "during the RIP step";
+  }
+  return "";
+}
+
+// Runs the program in a terminal, sends `signal_name` (as kill(1) takes
+// it; "INT" is Ctrl-C typed in the terminal) at `moment`, and checks what
+// the run leaves behind.
+void EndRunBySignal(const std::string& signal_name, Moment moment) {
+  SCOPED_TRACE(std::string("SIG") + signal_name + " " + Describe(moment));
+  ScopedTempDir dir;
+  // Nodes enough that the scan lasts until the signal comes; a template
+  // long enough that the RIP step does.
+  WriteBoard(moment == Moment::kDuringTheScan ? "16777216" : "2",
+             {{"ACTIVITY.001", TodayRecord("ANN")}, {"ACTIVITY.002", TodayRecord("BOB")}});
+  WriteFile("DAYSCAN.RIP",
+            Lines("RIP", moment == Moment::kDuringTheRipStep ? 4000000 : 8));
+  WriteFile("OUT.BBS", kOldBulletin);
+  WriteFile("OUT.RIP", kOldRipBulletin);
+  const std::set<std::string> board = FilesHere();
+
+  TmuxPane pane(dir.path, "sh -c " + ShellQuote("echo $$ > pid.txt; exec " +
+                                                ShellQuote(DAYSCAN_EXE) + " OUT"));
+  pane.Start();
+  switch (moment) {
+    case Moment::kBeforeTheHeading:
+      ASSERT_TRUE(pane.WaitForText("Opening WILDCAT Logs"));
+      break;
+    case Moment::kDuringTheScan:
+      ASSERT_TRUE(pane.WaitForText("Reading WILDCAT Logs"));
+      ASSERT_TRUE(WaitUntil([] { return FileExists(kNewFile); }));
+      break;
+    case Moment::kBeforeTheClosing:
+      ASSERT_TRUE(pane.WaitForText("Writing Output Files"));
+      break;
+    case Moment::kDuringTheRipStep:
+      ASSERT_TRUE(WaitUntil([] {
+        return ReadFile("OUT.BBS") != kOldBulletin && FileExists(kNewFile);
+      }));
+      break;
+  }
+  if (signal_name == "INT")
+    pane.Tmux("send-keys -t dayscan C-c");
+  else
+    RunCommand("kill -" + signal_name + " " + std::to_string(std::stoi(ReadFile("pid.txt"))));
+  ASSERT_TRUE(pane.WaitForEnd());
+
+  if (moment == Moment::kDuringTheRipStep) {
+    // The text bulletin was complete and in place before the RIP step.
+    EXPECT_TRUE(IsWholeBulletin(ReadFile("OUT.BBS")));
+  } else {
+    EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
+  }
+  EXPECT_EQ(ReadFile("OUT.RIP"), kOldRipBulletin);
+  std::set<std::string> left = FilesHere();
+  for (const char* harness : {"pid.txt", "pane-start.fifo", "pane-status.txt"})
+    left.erase(harness);
+  // Nothing can remove the new file after SIGKILL; the next run replaces it.
+  if (signal_name == "KILL")
+    left.erase(kNewFile);
+  EXPECT_EQ(left, board);
+  if (signal_name != "KILL")
+    return;
+
+  WriteFile("DAYSCAN.CFG", SettingsFile("logs\\", "2"));
+  ASSERT_EQ(RunCommand("yes | " + ShellQuote(DAYSCAN_EXE) + " OUT >/dev/null").status, 0);
+  EXPECT_TRUE(IsWholeBulletin(ReadFile("OUT.BBS")));
+  EXPECT_NE(ReadFile("OUT.RIP").find("@PAUSE@"), std::string::npos);
+  EXPECT_FALSE(FileExists(kNewFile));
+}
+
+void EndRunsBySignal(const std::string& signal_name) {
+  if (!TmuxAvailable())
+    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
+  for (Moment moment : {Moment::kBeforeTheHeading, Moment::kDuringTheScan,
+                        Moment::kBeforeTheClosing, Moment::kDuringTheRipStep})
+    EndRunBySignal(signal_name, moment);
+}
+
+// From cron or a scheduler, with no terminal at all.
+TEST(LiveBoard, TerminateWithoutATerminalLeavesTheOldBulletin) {
+  if (RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell to start the program";
+  ScopedTempDir dir;
+  WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}});
+  WriteFile("OUT.BBS", kOldBulletin);
+  const std::set<std::string> board = FilesHere();
+  std::thread program([] {
+    RunCommand("echo $$ > pid.txt; exec " + ShellQuote(DAYSCAN_EXE) +
+               " OUT </dev/null >screen.txt 2>&1");
+  });
+  bool begun = WaitUntil([] { return FileExists(kNewFile); });
+  RunCommand("kill -TERM " + std::to_string(std::stoi(ReadFile("pid.txt"))));
+  program.join();
+  ASSERT_TRUE(begun);
+  EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
+  std::set<std::string> left = FilesHere();
+  left.erase("screen.txt");
+  left.erase("pid.txt");
+  EXPECT_EQ(left, board);
+}
+
+TEST(LiveBoard, InterruptLeavesTheOldBulletins) {
+  EndRunsBySignal("INT");
+}
+
+TEST(LiveBoard, TerminateLeavesTheOldBulletins) {
+  EndRunsBySignal("TERM");
+}
+
+TEST(LiveBoard, HangupLeavesTheOldBulletins) {
+  EndRunsBySignal("HUP");
+}
+
+TEST(LiveBoard, KillLeavesOneNewFileThatTheNextRunReplaces) {
+  EndRunsBySignal("KILL");
+}
+
+// Writes `before`, then `length` NUL bytes that the file system need not
+// store, then `after`: one line as long as `length`.
+void WriteLongLineFile(const std::string& path, const std::string& before,
+                       std::uintmax_t length, const std::string& after) {
+  WriteFile(path, before);
+  std::filesystem::resize_file(path, before.size() + length);
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  file << after;
+}
+
+// However long a line is, the program's peak memory stays small, and a
+// line too long to be read whole ends the run as a malformed record does.
+TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
+  if (!TmuxAvailable() || RunCommand("test -x /usr/bin/time").status != 0)
+    GTEST_SKIP() << "needs tmux and GNU time, run from a POSIX shell";
+  constexpr std::uintmax_t k200MiB = 200u << 20;
+  const std::string separator = std::string(kSeparator) + "\r\n";
+  struct Case {
+    const char* what;
+    const char* file;  // holds the long line
+    std::string before;
+    std::string after;
+    const char* shown;  // on the final screen
+    bool listed;        // BOB, the caller after the long line, is listed
+  } cases[] = {
+      {"a header line", "logs/ACTIVITY.001", TodayRecord("ANN") + separator,
+       "\r\n" + TodayRecord("BOB"), "That's All Folks!!!!", false},
+      {"an activity line of today", "logs/ACTIVITY.001",
+       TodayRecord("ANN") + separator + TodayHeader("CUT") + "\r\n",
+       "\r\n14:09 Logged: 4 min, was on\r\n" + TodayRecord("BOB"), "That's All Folks!!!!",
+       false},
+      {"a line read over", "logs/ACTIVITY.001", TodayRecord("ANN") + "14:06 ",
+       "\r\n" + TodayRecord("BOB"), "That's All Folks!!!!", true},
+      {"the header file", "DAYSCAN.HDR", "", "\r\n", "No activity.xxx log was found!!!", false},
+      {"the RIP template", "DAYSCAN.RIP", "T1\r\n", "\r\n" + Lines("T", 7),
+       "RIP bulletin not written: line buffer overflow", true},
+      {"the colour-code file", "Dayscan.Dat", "", "\r\n" + Lines("@07@", 17),
+       "No activity.xxx log was found!!!", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteBoard("2", {{"ACTIVITY.002", TodayRecord("BOB")}});
+    WriteLongLineFile(c.file, c.before, k200MiB, c.after);
+    TmuxPane pane(dir.path, "stty -a > before.txt; /usr/bin/time -f %M -o peak.txt " +
+                                ShellQuote(DAYSCAN_EXE) + " OUT; stty -a > after.txt");
+    // Keys typed ahead end the pauses.
+    pane.Tmux("send-keys -t dayscan -l " + std::string(40, 'x'));
+    pane.Start();
+    ASSERT_TRUE(pane.WaitForEnd());
+    std::string screen = pane.Tmux("capture-pane -p -t dayscan");
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+    const std::string peak = ReadFile("peak.txt");
+    ASSERT_FALSE(peak.empty());
+    EXPECT_LE(std::stol(peak), 16 * 1024) << "KiB";
+    std::cout << "[ peak RSS ] " << c.what << ": " << std::stol(peak) << " KiB\n";
+    EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
+    EXPECT_EQ(ReadFile("OUT.BBS").find("BOB") != std::string::npos, c.listed);
+  }
+}
+
+}  // namespace
+}  // namespace dayscan

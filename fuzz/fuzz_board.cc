@@ -9,7 +9,6 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/command_tail.h"
 #include "platform/console.h"
 #include "run/run.h"
 
@@ -54,7 +53,7 @@ std::set<std::string> BoardFiles() {
 
 int RunOnBoard() {
   auto console = std::make_unique<Console>();
-  return RunDayscan(*console, [] { return Date{6, 14, 1994}; }, NormalCommandTail("today"));
+  return RunDayscan(*console, [] { return Date{6, 14, 1994}; }, "today");
 }
 
 void Check(bool holds, const char* what) {
@@ -71,7 +70,7 @@ int RunCheckedBoard(std::string_view colour_codes, std::string_view settings,
   WriteBoardFile("DAYSCAN.CFG", settings);
   WriteBoardFile("LOGS/ACTIVITY.001", log);
   int status = RunOnBoard();
-  Check(status == 0 || status == 1, "the run ends with status 0, or 1 after a report");
+  Check(status == 0 || status == 1, "the run ends with status 0, or 1 for a bulletin left short");
   *bulletin = ReadBoardFile("TODAY.BBS");
   Check(EveryLineEndsInCrLf(*bulletin), "every bulletin line ends in CR LF");
   return status;

@@ -26,8 +26,8 @@ int RunOnBoard();
 
 /// Sets up the board's colour codes, settings and node 1's log, runs the
 /// program, and checks what every end of a run must give: status 0, or 1
-/// after a report (a failure while finishing is tried again), and a
-/// bulletin of whole CR LF lines. Returns the status and the bulletin.
+/// for a bulletin left short or unfinished, and a bulletin of whole CR LF
+/// lines. Returns the status and the bulletin.
 int RunCheckedBoard(std::string_view colour_codes, std::string_view settings,
                     std::string_view log, std::string* bulletin);
 

@@ -42,16 +42,19 @@ int CallsInTotalsBox(const std::string& bulletin) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dayscan;
   std::string log(reinterpret_cast<const char*>(data), size);
-  // Minutes beyond 32767 hours overflow the split each time finishing is
-  // tried; such a run ends with a report and status 1, unfinished.
+  // A record that cannot be read finishes the bulletin through error
+  // recovery, with status 1. Minutes beyond 32767 hours overflow the split
+  // each time finishing is tried; such a run ends with a report and status
+  // 1, unfinished.
   std::string bulletin;
   int status = RunCheckedBoard(kColourCodes, kSettings, log, &bulletin);
-  if (status == 0) {
-    Check(bulletin.size() >= 9 && bulletin.compare(bulletin.size() - 9, 9, "@PAUSE@\r\n") == 0,
-          "the bulletin is finished");
+  bool finished =
+      bulletin.size() >= 9 && bulletin.compare(bulletin.size() - 9, 9, "@PAUSE@\r\n") == 0;
+  if (status == 0)
+    Check(finished, "the bulletin is finished");
+  if (finished)
     Check(CallsInTotalsBox(bulletin) == CountCallerLines(bulletin),
           "Calls counts the caller lines");
-  }
 
   std::set<std::string> expected = {"Dayscan.Dat", "DAYSCAN.CFG", "LOGS", "TODAY.BBS"};
   if (!log.empty())

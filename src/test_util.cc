@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#include "platform/command_tail.h"
 #include "platform/failure.h"
 #include "run/run.h"
 
@@ -57,6 +57,14 @@ void MakeDirectory(const std::string& path) {
   std::filesystem::create_directories(path);
 }
 
+std::vector<std::string> DirectoryListing() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+    names.push_back(entry.path().generic_string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void MakeReadOnly(const std::string& path) {
   std::filesystem::permissions(path,
                                std::filesystem::perms::owner_write |
@@ -83,7 +91,7 @@ std::string SettingsFile(std::string_view log_path, std::string_view node_count,
 }
 
 int RunInProcess(Console& console, const std::string& command_tail, Date today) {
-  return RunDayscan(console, [today] { return today; }, NormalCommandTail(command_tail));
+  return RunDayscan(console, [today] { return today; }, command_tail);
 }
 
 int FailureCodeOf(const std::function<void()>& operation) {

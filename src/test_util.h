@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/date.h"
@@ -28,6 +29,8 @@ void WriteFile(const std::string& path, std::string_view content);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void MakeDirectory(const std::string& path);
+/// Every name below the current directory, sorted.
+std::vector<std::string> DirectoryListing();
 /// Takes every write permission away (on Windows: the read-only attribute).
 void MakeReadOnly(const std::string& path);
 

@@ -5,8 +5,8 @@
 # Linux program is at hand, every cell and colour the same as it shows, also
 # with NO_COLOR and in a pane of 40 by 12, and the same for bbsview.exe
 # beside the Linux viewer. Then pages a tall bulletin with bbsview.exe, and
-# runs dayscan.exe with output to a file, which must get the plain final
-# screen.
+# runs dayscan.exe with output to a file, which must get the run line and the
+# plain final screen.
 #
 #   wine_terminal_test.sh DAYSCAN_EXE EXAMPLE_DIR [LINUX_DAYSCAN]
 #
@@ -227,7 +227,11 @@ board=$work/plain
 make_board "$board"
 (cd "$board" && wine "$exe" 'DISPLAY\today' </dev/null >plain.txt)
 plain=$(cat "$board/plain.txt")
-expect "plain text row 8, column 49" "$(cells "$plain" 8 49 20)" "That's All Folks!!!!"
+# The run line first, then the screen's rows.
+if ! row "$plain" 1 | grep -Eq '^dayscan 2\.00, run of [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}, exit status 0$'; then
+  fail "the run line, got '$(row "$plain" 1)'"
+fi
+expect "plain text row 8, column 49" "$(cells "$plain" 9 49 20)" "That's All Folks!!!!"
 if grep -q $'\x1b' "$board/plain.txt"; then
   fail "escape sequences in the plain text"
 fi

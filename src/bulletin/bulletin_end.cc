@@ -52,15 +52,14 @@ void WriteTimeLine(RunState& run) {
   const std::int16_t hours = run.UsedHours;
   const std::int16_t minutes = run.UsedMinutes;
 
-  // Hours and minutes, minutes alone, or "n/a" for whole hours and for no
-  // time at all: what testing UsedHours > 0, UsedHours = 0 and then
-  // UsedMinutes = 0, each overriding the one before, chooses. A total below
-  // zero (a log that gave negative minutes) shows "n/a" as well, rather than
-  // leave the line out of the box.
+  // Hours and minutes, minutes alone, or "n/a" for no time at all. A total
+  // of whole hours shows its hours with 0 minutes rather than "n/a", and a
+  // total below zero (a log that gave negative minutes) shows "n/a" rather
+  // than leave the line out of the box.
   std::vector<FieldValue> values = {"1200:", totals.Calls1200, "9600:", totals.Calls9600,
                                     "Calls:", totals.Calls,    "Time Used:"};
   const char* piece = kNoTimePiece;
-  if (hours > 0 && minutes > 0) {
+  if (hours > 0 && minutes >= 0) {
     piece = kHoursPiece;
     values.push_back(hours);
     values.push_back(minutes);

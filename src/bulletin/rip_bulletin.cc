@@ -4,8 +4,20 @@ namespace dayscan {
 
 namespace {
 
+// A template needs its six lines, the seventh that the text bulletin takes
+// the place of, and at least one after it.
+constexpr int kTemplateLines = 8;
+
 void CopyLine(Files& files, int from, int to) {
   Write(files, to, ReadLine(files, from), true);
+}
+
+// Line `number` of the template; a template that ends before it is too
+// short, and says how many lines it has.
+std::string_view TemplateLine(Files& files, int number) {
+  if (AtEndOfFile(files, kRipTemplateChannel))
+    RaiseTooFewLines(kRipTemplate, number - 1, kTemplateLines);
+  return ReadLine(files, kRipTemplateChannel);
 }
 
 // Copies lines up to the end of the file. The first line is read without a
@@ -29,12 +41,14 @@ void BuildRipBulletin(RunState& run) {
   OpenForReplacing(files, kRipBulletinChannel, run.RipPath);
   OpenForReading(files, kRipTemplateChannel, kRipTemplate);
   for (int line = 1; line <= 6; ++line)
-    CopyLine(files, kRipTemplateChannel, kRipBulletinChannel);
+    Write(files, kRipBulletinChannel, TemplateLine(files, line), true);
   // The seventh line only marks where the text bulletin goes.
-  ReadLine(files, kRipTemplateChannel);
+  TemplateLine(files, 7);
   CopyRemainingLines(files, kTextBulletinChannel, kRipBulletinChannel);
   CloseChannel(files, kTextBulletinChannel);
-  CopyRemainingLines(files, kRipTemplateChannel, kRipBulletinChannel);
+  Write(files, kRipBulletinChannel, TemplateLine(files, kTemplateLines), true);
+  if (!AtEndOfFile(files, kRipTemplateChannel))
+    CopyRemainingLines(files, kRipTemplateChannel, kRipBulletinChannel);
 }
 
 }  // namespace dayscan

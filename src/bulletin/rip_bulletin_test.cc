@@ -92,11 +92,10 @@ TEST(RipStep, ShortTemplateLeavesNoPartOfARipBulletin) {
     WriteFile(kRipTemplate, Numbered("T", c.lines));
     if (c.old_rip_bulletin)
       WriteFile(kTestRipBulletin, "yesterday\r\n");
+    // The template says how short it is, in one line.
     std::string report = RunRipStep();
-    EXPECT_NE(report.find("RIP bulletin not written: input past end of file"),
-              std::string::npos)
-        << c.lines << " lines: " << report;
-    EXPECT_LT(report.size(), 80u);
+    EXPECT_EQ(report, "DAYSCAN: RIP bulletin not written: DAYSCAN.RIP: " + std::to_string(c.lines) +
+                          (c.lines == 1 ? " line" : " lines") + ", 8 needed");
     EXPECT_FALSE(FileExists(kTestRipBulletin)) << c.lines << " lines";
     EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin) << c.lines << " lines";
     EXPECT_EQ(ReadFile(kRipTemplate), Numbered("T", c.lines)) << c.lines << " lines";
@@ -109,7 +108,7 @@ TEST(RipStep, FailureBeforeTheRipBulletinIsOpenedLeavesTheOldOne) {
   WriteFile(kTestRipBulletin, "yesterday\r\n");
   // No text bulletin to read.
   std::string report = RunRipStep();
-  EXPECT_NE(report.find("file not found"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string(kTestBulletin) + ": not found"), std::string::npos) << report;
   EXPECT_EQ(ReadFile(kTestRipBulletin), "yesterday\r\n");
 }
 
@@ -119,7 +118,8 @@ TEST(RipStep, RipBulletinThatCannotBeWritten) {
   WriteFile(kRipTemplate, Numbered("T", 8));
   MakeDirectory(kTestRipBulletin);  // refused, also to a superuser
   std::string report = RunRipStep();
-  EXPECT_NE(report.find("path/file access error"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string(kTestRipBulletin) + ": it is a directory"), std::string::npos)
+      << report;
   EXPECT_TRUE(FileExists(kTestRipBulletin));
   EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin);
 }
@@ -151,7 +151,8 @@ TEST(RipStep, FullDiskLeavesNoPartOfARipBulletin) {
     return 0;
   });
   ASSERT_TRUE(child.exited);
-  EXPECT_NE(child.report.find("RIP bulletin not written: disk full"), std::string::npos)
+  EXPECT_NE(child.report.find("RIP bulletin not written: write: the disk is full"),
+            std::string::npos)
       << child.report;
   EXPECT_FALSE(FileExists(kTestRipBulletin));
   EXPECT_EQ(ReadFile(kTestBulletin), long_bulletin);
@@ -170,12 +171,13 @@ TEST(RipStep, ReadOnlyRipBulletinIsLeftAsItWas) {
     return 0;
   });
   ASSERT_TRUE(child.exited);
-  EXPECT_NE(child.report.find("path/file access error"), std::string::npos) << child.report;
+  EXPECT_NE(child.report.find(std::string(kTestRipBulletin) + ": access denied"), std::string::npos)
+      << child.report;
   EXPECT_EQ(ReadFile(kTestRipBulletin), "yesterday\r\n");
   EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin);
 }
 
-TEST(Finish, RipFailureIsReportedAndTheRunEndsAsUsual) {
+TEST(Finish, RipFailureIsReportedAndEndsWithStatus1) {
   ScopedTempDir dir;
   WriteFile(kRipTemplate, Numbered("T", 7));
   BulletinRun test;
@@ -187,12 +189,12 @@ TEST(Finish, RipFailureIsReportedAndTheRunEndsAsUsual) {
   } catch (const RunEnded& end) {
     status = end.status;
   }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   EXPECT_FALSE(FileExists(kTestRipBulletin));
   EXPECT_EQ(ReadFile(kTestBulletin).substr(0, 4), "B1\r\n");
   EXPECT_EQ(RowText(test.console, 8).substr(48, 21), kStatusDone);
   EXPECT_EQ(RowText(test.console, 12),
-            "DAYSCAN: RIP bulletin not written: input past end of file (62): DAYSCAN.RIP     ");
+            "DAYSCAN: RIP bulletin not written: DAYSCAN.RIP: 7 lines, 8 needed               ");
   EXPECT_EQ(test.console.row, 13);
   EXPECT_EQ(test.console.column, 1);
 }

@@ -8,7 +8,16 @@ struct Date {
   int year;   // four digits
 };
 
+struct DateTime {
+  Date date;
+  int hour;    // 0 to 23
+  int minute;  // 0 to 59
+  int second;  // 0 to 60
+};
+
 /// Today's date in local time.
 Date LocalDate();
+/// The date and time of now, in local time.
+DateTime LocalDateTime();
 
 }  // namespace dayscan

@@ -4,10 +4,15 @@
 
 namespace dayscan {
 
-Date LocalDate() {
+DateTime LocalDateTime() {
   SYSTEMTIME local;
   GetLocalTime(&local);
-  return Date{local.wMonth, local.wDay, local.wYear};
+  return DateTime{Date{local.wMonth, local.wDay, local.wYear}, local.wHour, local.wMinute,
+                  local.wSecond};
+}
+
+Date LocalDate() {
+  return LocalDateTime().date;
 }
 
 }  // namespace dayscan

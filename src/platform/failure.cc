@@ -6,6 +6,12 @@ void RaiseFailure(int code, std::string what) {
   throw Failure{code, std::move(what)};
 }
 
+void RaiseTooFewLines(const std::string& name, int lines, int needed) {
+  RaiseFailure(kInputPastEnd, name + ": " + std::to_string(lines) +
+                                  (lines == 1 ? " line, " : " lines, ") + std::to_string(needed) +
+                                  " needed");
+}
+
 const char* DescribeFailure(int code) {
   switch (code) {
     case kIllegalFunctionCall: return "illegal function call";

@@ -29,6 +29,9 @@ struct Failure {
 };
 
 [[noreturn]] void RaiseFailure(int code, std::string what);
+/// A read past the end of the file `name`, which has `lines` lines where
+/// `needed` are read.
+[[noreturn]] void RaiseTooFewLines(const std::string& name, int lines, int needed);
 
 /// A short English name of the code, for the one-line report.
 const char* DescribeFailure(int code);

@@ -28,6 +28,10 @@ struct Channel {
   std::size_t begin = 0;
   std::size_t end = 0;
   bool drained = false;
+  // Where in the file buffer[0] stands, and where the line that ReadLine
+  // returned last begins (-1: none yet, or read over since).
+  std::int64_t buffer_start = 0;
+  std::int64_t line_start = -1;
   // Write side: bytes not yet handed to the system, and whether the last
   // line written still waits for its line end.
   std::string pending;
@@ -137,6 +141,7 @@ bool Fill(Channel& ch) {
   if (ch.begin > 0) {
     std::memmove(ch.buffer.data(), ch.buffer.data() + ch.begin, ch.end - ch.begin);
     ch.end -= ch.begin;
+    ch.buffer_start += static_cast<std::int64_t>(ch.begin);
     ch.begin = 0;
   }
   // The first read asks for what the file held when it was opened, up to a
@@ -275,8 +280,9 @@ std::string_view WholeLine(const Channel& ch, std::size_t begin, std::size_t end
 
 std::string_view ReadLine(Files& files, int channel) {
   if (AtEndOfFile(files, channel))
-    RaiseFailure(kInputPastEnd, OpenChannel(files, channel).name);
+    RaiseFailure(kInputPastEnd, OpenChannel(files, channel).name + ": read past its end");
   Channel& ch = OpenChannel(files, channel);
+  ch.line_start = ch.buffer_start + static_cast<std::int64_t>(ch.begin);
   std::size_t searched = ch.begin;
   for (;;) {
     const char* from = ch.buffer.data() + searched;
@@ -305,6 +311,7 @@ std::string_view ReadLine(Files& files, int channel) {
 
 bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) {
   Channel& ch = OpenChannel(files, channel);
+  ch.line_start = -1;
   const std::size_t keep = needle.size() - 1;
   for (;;) {
     const char* data = ch.buffer.data();
@@ -331,6 +338,37 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
       return false;
     }
   }
+}
+
+std::int64_t LineNumber(Files& files, int channel) {
+  Channel& ch = OpenChannel(files, channel);
+  if (ch.line_start < 0)
+    return 0;
+  // The reading never counts lines, which would cost it a look at every
+  // byte; they are counted here, from the file's start, only when asked.
+  FileHandle handle = kNoHandle;
+  try {
+    handle = SysOpen(ch.name, OpenMode::kRead);
+  } catch (const Failure&) {
+    return 0;
+  }
+  std::int64_t lines = 1;
+  try {
+    std::vector<char> chunk(kReadChunk);
+    for (std::int64_t left = ch.line_start; left > 0;) {
+      std::size_t want = static_cast<std::size_t>(
+          std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
+      std::size_t got = SysRead(handle, chunk.data(), want);
+      if (got == 0)
+        break;
+      lines += std::count(chunk.data(), chunk.data() + got, '\n');
+      left -= static_cast<std::int64_t>(got);
+    }
+  } catch (const Failure&) {
+    lines = 0;
+  }
+  SysCloseQuietly(handle);
+  return lines;
 }
 
 void Write(Files& files, int channel, std::string_view text, bool line_end) {

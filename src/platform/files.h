@@ -54,6 +54,11 @@ std::string_view ReadLine(Files& files, int channel);
 /// `needle` (which holds no line end); false when the file ends first.
 bool SkipPastLineContaining(Files& files, int channel, std::string_view needle);
 
+/// The number, from 1, of the line that ReadLine returned last on the
+/// channel; 0 when there is none or it cannot be told. It reads the file
+/// up to that line again, so it is for messages, not for the scan.
+std::int64_t LineNumber(Files& files, int channel);
+
 void Write(Files& files, int channel, std::string_view text, bool line_end);
 /// Ends the line last written on `channel` when it was left unfinished;
 /// nothing when the channel is not open.

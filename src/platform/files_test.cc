@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/native_path.h"
 #include "test_util.h"
 
 namespace dayscan {
@@ -380,6 +381,51 @@ TEST(FilesTest, ExactNameWinsOverOnesInOtherLetterCase) {
   Files files;
   EXPECT_EQ(ReadAllLines(files, "EXACT"), std::vector<std::string>{"upper"});
   EXPECT_EQ(ReadAllLines(files, "Exact"), std::vector<std::string>{"exact"});
+}
+
+// The spelling typed wins over the name in capitals, for a file and for
+// the directories on its way; a new file is named in capitals.
+TEST(FilesTest, SpellingTypedComesFirst) {
+  ScopedTempDir dir;
+  MakeDirectory("Disp");
+  MakeDirectory("DISP");
+  if (FileExists("disp"))
+    GTEST_SKIP() << "the file system ignores letter case";
+  WriteFile("Disp/today.BBS", "typed\r\n");
+  WriteFile("Disp/TODAY.BBS", "capitals\r\n");
+  WriteFile("DISP/TODAY.BBS", "other directory\r\n");
+  Files files;
+  KeepTypedSpelling("Disp\\today");
+  EXPECT_EQ(ReadAllLines(files, "DISP\\TODAY.BBS"), std::vector<std::string>{"typed"});
+  EXPECT_EQ(NativePath("DISP\\TODAY.RIP"), "Disp/TODAY.RIP");
+  EXPECT_EQ(NativePath("DISP\\OTHER.TMP"), "Disp/OTHER.TMP");  // a file beside it
+  EXPECT_EQ(NativePath("DISPLAY.BBS"), "DISPLAY.BBS");
+  // A directory that is not there keeps the spelling typed.
+  KeepTypedSpelling("Disp\\new\\today");
+  EXPECT_EQ(NativePath("DISP\\NEW\\TODAY.BBS"), "Disp/new/TODAY.BBS");
+  KeepTypedSpelling("");
+  EXPECT_EQ(ReadAllLines(files, "DISP\\TODAY.BBS"), std::vector<std::string>{"other directory"});
+}
+
+// The line number of the line read last, also far into a file that has
+// gone through the buffer many times over.
+TEST(FilesTest, LineNumberOfTheLineReadLast) {
+  ScopedTempDir dir;
+  std::string text;
+  for (int line = 1; line <= 200000; ++line)
+    text += (line == 150000 ? "MARK line " : "some line ") + std::to_string(line) + "\r\n";
+  WriteFile("LOG", text);
+  Files files;
+  OpenForReading(files, 1, "LOG");
+  EXPECT_EQ(LineNumber(files, 1), 0);  // nothing read yet
+  ReadLine(files, 1);
+  ReadLine(files, 1);
+  EXPECT_EQ(LineNumber(files, 1), 2);
+  ASSERT_TRUE(SkipPastLineContaining(files, 1, "MARK"));
+  EXPECT_EQ(LineNumber(files, 1), 0);  // read over, not read
+  EXPECT_EQ(ReadLine(files, 1), "some line 150001");
+  EXPECT_EQ(LineNumber(files, 1), 150001);
+  CloseAll(files);
 }
 
 TEST(FilesTest, ChannelMisuseFails) {

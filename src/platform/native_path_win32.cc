@@ -8,4 +8,7 @@ std::string NativePath(const std::string& name) {
   return name;
 }
 
+// Letter case does not matter here, so the spelling typed is not needed.
+void KeepTypedSpelling(const std::string&) {}
+
 }  // namespace dayscan

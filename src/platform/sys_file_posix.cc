@@ -25,9 +25,8 @@ bool ParentExists(const std::string& path) {
   return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The one place where a system error becomes a failure code.
-[[noreturn]] void RaiseSystemError(int error, const std::string& path) {
-  std::string what = path + ": " + std::strerror(error);
+// The failure code of a system error: the one place where they are sorted.
+int SortSystemError(int error, const std::string& path) {
   switch (error) {
     case EACCES:
     case EPERM:
@@ -35,23 +34,60 @@ bool ParentExists(const std::string& path) {
     case EISDIR:
     case ETXTBSY:
     case EBUSY:
-      RaiseFailure(kAccessRefused, what);
+      return kAccessRefused;
     case ENOENT:
-      RaiseFailure(ParentExists(path) ? kFileNotFound : kPathNotFound, what);
+      return ParentExists(path) ? kFileNotFound : kPathNotFound;
     case ENOTDIR:
-      RaiseFailure(kPathNotFound, what);
+      return kPathNotFound;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      RaiseFailure(kDiskFull, what);
+      return kDiskFull;
     case ENAMETOOLONG:
     case ELOOP:
-      RaiseFailure(kBadFileName, what);
+      return kBadFileName;
     case ENOMEM:
-      RaiseFailure(kOutOfMemory, what);
+      return kOutOfMemory;
     default:
-      RaiseFailure(kDeviceIoError, what);
+      return kDeviceIoError;
   }
+}
+
+// The reason in the words a sysop uses, the same on every system.
+std::string PlainReason(int error, int code) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "access denied";
+    case EROFS:
+      return "the file system is read-only";
+    case EISDIR:
+      return "it is a directory";
+    case ETXTBSY:
+    case EBUSY:
+      return "the file is in use";
+    case ENOENT:
+      return code == kPathNotFound ? "the directory does not exist" : "not found";
+    case ENOTDIR:
+      return "the directory does not exist";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "the disk is full";
+    case ENAMETOOLONG:
+      return "the name is too long";
+    case ELOOP:
+      return "too many symbolic links";
+    case ENOMEM:
+      return "out of memory";
+    default:
+      return std::strerror(error);
+  }
+}
+
+[[noreturn]] void RaiseSystemError(int error, const std::string& path) {
+  int code = SortSystemError(error, path);
+  RaiseFailure(code, path + ": " + PlainReason(error, code));
 }
 
 bool IsRefusal(int error) {

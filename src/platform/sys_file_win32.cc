@@ -69,8 +69,54 @@ int SortSystemError(DWORD error) {
   }
 }
 
+// The reason in the words a sysop uses, the same on every system. This
+// system refuses a directory opened as a file as it refuses any access.
+std::string PlainReason(DWORD error, const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return "it is a directory";
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANNOT_MAKE:
+      return "access denied";
+    case ERROR_WRITE_PROTECT:
+    case ERROR_FILE_READ_ONLY:
+      return "the file is read-only";
+    case ERROR_DIRECTORY:
+    case ERROR_CURRENT_DIRECTORY:
+      return "it is a directory";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_DELETE_PENDING:
+      return "the file is in use";
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return "the directory does not exist";
+    case ERROR_INVALID_DRIVE:
+      return "the drive does not exist";
+    case ERROR_FILE_NOT_FOUND:
+      return "not found";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+      return "the disk is full";
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return "the name is too long";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return "out of memory";
+    default:
+      return SystemMessage(error);
+  }
+}
+
 [[noreturn]] void RaiseSystemError(DWORD error, const std::string& path) {
-  RaiseFailure(SortSystemError(error), path + ": " + SystemMessage(error));
+  RaiseFailure(SortSystemError(error), path + ": " + PlainReason(error, path));
 }
 
 [[noreturn]] void RaiseLastError(const std::string& path) {

@@ -1,27 +1,67 @@
 #include "run/configuration.h"
 
 #include <string>
+#include <vector>
 
+#include "run/error_recovery.h"
 #include "run/run_end.h"
 #include "run/text_to_number.h"
 
 namespace dayscan {
 
+namespace {
+
+// Reads the first lines of the file `name` on channel 1 into `lines`, in
+// order. A file that ends sooner is a read past its end that says how many
+// lines the file has.
+void ReadFirstLines(Files& files, const char* name, const std::vector<std::string*>& lines) {
+  OpenForReading(files, 1, name);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (AtEndOfFile(files, 1))
+      RaiseTooFewLines(name, static_cast<int>(n), static_cast<int>(lines.size()));
+    *lines[n] = ReadLine(files, 1);
+  }
+  CloseChannel(files, 1);
+}
+
+// Where SyntaxScreen names what is wrong with the command line: below its
+// last text, after an empty row.
+constexpr int kSyntaxCauseRow = 11;
+
+}  // namespace
+
 void ReadConfiguration(RunState& run) {
-  OpenForReading(run.files, 1, kColourCodeFile);
+  std::vector<std::string*> entries;
   for (std::string& entry : run.colour_codes.entries)
-    entry = ReadLine(run.files, 1);
-  CloseChannel(run.files, 1);
+    entries.push_back(&entry);
+  ReadFirstLines(run.files, kColourCodeFile, entries);
 
   Settings& settings = run.settings;
-  OpenForReading(run.files, 1, kSettingsFile);
-  for (std::string* line : {&settings.Unused1, &settings.Unused2, &settings.LogPath,
-                            &settings.NodeCount, &settings.IncludeLocal, &settings.ShowTotals})
-    *line = ReadLine(run.files, 1);
-  CloseChannel(run.files, 1);
+  ReadFirstLines(run.files, kSettingsFile,
+                 {&settings.Unused1, &settings.Unused2, &settings.LogPath, &settings.NodeCount,
+                  &settings.IncludeLocal, &settings.ShowTotals});
 
   if (settings.LogPath.empty() || settings.LogPath.back() != '\\')
     settings.LogPath += '\\';
+}
+
+bool AsksForHelp(const std::string& command_tail) {
+  for (const char* option : {"/?", "-?", "-H", "--HELP", "-V", "--VERSION"}) {
+    if (command_tail == option)
+      return true;
+  }
+  return false;
+}
+
+std::string WhyNoBulletin(const std::string& output_base, const std::string& as_typed) {
+  if (!output_base.empty() && output_base.front() == '-')
+    return as_typed + ": unknown option";
+  std::size_t separator = output_base.find_last_of("\\/:");
+  std::string file_name =
+      separator == std::string::npos ? output_base : output_base.substr(separator + 1);
+  if (file_name.empty() || file_name == "." || file_name == "..")
+    return as_typed + ": the file name is missing";
+  return "";
 }
 
 void DeriveOutputNames(RunState& run) {
@@ -38,7 +78,7 @@ float NodeCountValue(const RunState& run) {
   return TextToNumber(run.settings.NodeCount);
 }
 
-void SyntaxScreen(RunState& run) {
+void SyntaxScreen(RunState& run, int status, std::string_view cause) {
   Console& console = run.console;
   SetColour(console, 9, 0);
   ClearScreen(console);
@@ -63,7 +103,9 @@ void SyntaxScreen(RunState& run) {
   SetColour(console, 14, 0);
   Print(console, "Please correct this problem and restart!", true);
   SetColour(console, 7, 0);
-  EndRun(0);
+  if (!cause.empty())
+    ShowCause(console, kSyntaxCauseRow, cause);
+  EndRun(status);
 }
 
 }  // namespace dayscan

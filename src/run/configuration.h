@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "run/run_state.h"
 
 namespace dayscan {
@@ -16,7 +19,14 @@ void DeriveOutputNames(RunState& run);
 void ResetDayCounters(RunState& run);
 /// The `NodeCount` line read as a number, anew at each call.
 float NodeCountValue(const RunState& run);
-/// The screen for a missing argument; ends the run.
-[[noreturn]] void SyntaxScreen(RunState& run);
+/// True for a command tail that asks how the program is called.
+bool AsksForHelp(const std::string& command_tail);
+/// Why the output name cannot name a bulletin (an option the program does
+/// not have, no file name after the directory), in a few words that begin
+/// with the name as typed; empty when it can.
+std::string WhyNoBulletin(const std::string& output_base, const std::string& as_typed);
+/// The screen that shows how the program is called; ends the run with
+/// `status`. A cause, when given, is named below it.
+[[noreturn]] void SyntaxScreen(RunState& run, int status, std::string_view cause = "");
 
 }  // namespace dayscan

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/failure.h"
 #include "run/run_state.h"
 
@@ -17,7 +20,16 @@ inline constexpr int kRefusedAttempts = 3;
 /// and the run ends as for code 76.
 void RetryRefusedAccess(RunState& run, const Failure& failure, int attempts);
 
-void ShowOutputPathScreen(RunState& run);
-[[noreturn]] void FailureScreen(RunState& run);
+void ShowOutputPathScreen(RunState& run, const Failure& failure);
+[[noreturn]] void FailureScreen(RunState& run, const Failure& failure);
+
+/// The cause of a failure in a few words: the text it carries, else the
+/// name of its code.
+std::string CauseOf(const Failure& failure);
+
+/// Writes the one line that names the cause of an end at `row`, column 1,
+/// in light grey on black, cut to the width of the screen. The colours are
+/// left as they were; the cursor ends at column 1 of the next row.
+void ShowCause(Console& console, int row, std::string_view cause);
 
 }  // namespace dayscan

@@ -37,12 +37,15 @@ TEST(FaultTest, DiskFillingUpWhileTheBulletinIsWritten) {
     int status;
     const char* screen_row;  // a row the run ends with, and its number
     int row;
+    const char* cause;  // the row below it that names the cause
   } cases[] = {
       // Before the scan has started the run ends with the failure screen.
-      {"in the heading", heading - 10, 0, "No activity.xxx log was found!!! ", 3},
+      {"in the heading", heading - 10, 1, "No activity.xxx log was found!!! ", 3,
+       "write: the disk is full"},
       // Once it has, finishing is tried again, and the second failure ends
       // the run with a report.
-      {"after the heading", heading + 10, 1, "DAYSCAN: disk full (error 61)", 12},
+      {"after the heading", heading + 10, 1,
+       "DAYSCAN: disk full (error 61): write: the disk is full", 12, ""},
   };
   if (!CanRunInChild({.file_size_limit = heading}))
     GTEST_SKIP() << "needs a child process under a file size limit, on a POSIX system";
@@ -52,12 +55,15 @@ TEST(FaultTest, DiskFillingUpWhileTheBulletinIsWritten) {
     ChildResult child = RunInChild({.file_size_limit = c.limit}, [&](std::string& report) {
       Console console;
       int status = RunInProcess(console, "today");
-      report = RowText(console, c.row);
+      report = RowText(console, c.row) + "|" + RowText(console, c.row + 4);
       return status;
     });
     ASSERT_TRUE(child.exited) << c.what;
     EXPECT_EQ(child.status, c.status) << c.what;
     EXPECT_EQ(child.report.substr(0, std::string(c.screen_row).size()), c.screen_row) << c.what;
+    if (*c.cause) {
+      EXPECT_EQ(child.report.substr(81, std::string(c.cause).size()), c.cause) << c.what;
+    }
     std::string bulletin = ReadFile("TODAY.BBS");
     EXPECT_EQ(static_cast<long>(bulletin.size()), c.limit) << c.what;
     if (c.limit <= heading)
@@ -78,11 +84,12 @@ TEST(FaultTest, LogThatMayNotBeRead) {
   ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
     Console console;
     int status = RunInProcess(console, "today");
-    report = RowText(console, 3);
+    report = RowText(console, 3) + RowText(console, 5);
     return status;
   });
   ASSERT_TRUE(child.exited);
-  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.report.substr(80, 32), "LOGS/ACTIVITY.001: access denied");
+  EXPECT_EQ(child.status, 1);
   EXPECT_EQ(child.report.substr(0, 35), "Output Path and FileName Incorrect!");
   EXPECT_EQ(ReadFile("TODAY.BBS"), Heading());
   std::filesystem::permissions("LOGS/ACTIVITY.001", std::filesystem::perms::owner_read |

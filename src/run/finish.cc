@@ -28,19 +28,16 @@ void CloseAllQuietly(Files& files) {
 std::string AbandonRipBulletin(RunState& run, const Failure& failure, bool begun) {
   DiscardChannel(run.files, kRipBulletinChannel);
   CloseAllQuietly(run.files);
-  std::string report = std::string("DAYSCAN: RIP bulletin not written: ") +
-                       DescribeFailure(failure.code) + " (" + std::to_string(failure.code) + ")";
+  std::string report = "DAYSCAN: RIP bulletin not written: " + CauseOf(failure);
   if (begun) {
     try {
       DeleteFile(run.files, run.RipPath);
     } catch (const Failure& left) {
       if (left.code != kFileNotFound)
-        report += ", an older one is left";
+        report += "; an older one is left";
     }
   }
-  if (!failure.what.empty())
-    report += ": " + failure.what;
-  return report.substr(0, kColumns - 1);
+  return report;
 }
 
 std::string BuildRipBulletinIfTemplate(RunState& run) {
@@ -86,10 +83,16 @@ void Finish(RunState& run) {
   CloseAll(run.files);
   std::string rip_report = RipStep(run);
   LeaveStatusScreen(run.console);
-  // On row 12, below the status screen; the system prompt follows under it.
-  if (!rip_report.empty())
-    Print(run.console, rip_report, true);
-  EndRun(0);
+  // From row 12 down, below the status screen: what left the bulletins
+  // short; the system prompt follows under it.
+  int status = kStatusComplete;
+  for (const std::string* cause : {&run.unfinished_cause, &rip_report}) {
+    if (cause->empty())
+      continue;
+    ShowCause(run.console, run.console.row, *cause);
+    status = kStatusIncomplete;
+  }
+  EndRun(status);
 }
 
 }  // namespace dayscan

@@ -259,7 +259,7 @@ TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
        "\r\n" + TodayRecord("BOB"), "That's All Folks!!!!", true},
       {"the header file", "DAYSCAN.HDR", "", "\r\n", "No activity.xxx log was found!!!", false},
       {"the RIP template", "DAYSCAN.RIP", "T1\r\n", "\r\n" + Lines("T", 7),
-       "RIP bulletin not written: line buffer overflow", true},
+       "RIP bulletin not written: DAYSCAN.RIP: a line of more than 65536 bytes", true},
       {"the colour-code file", "Dayscan.Dat", "", "\r\n" + Lines("@07@", 17),
        "No activity.xxx log was found!!!", false},
   };
@@ -276,7 +276,9 @@ TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
     ASSERT_TRUE(pane.WaitForEnd());
     std::string screen = pane.Tmux("capture-pane -p -t dayscan");
     EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
-    const std::string peak = ReadFile("peak.txt");
+    // GNU time puts a line about a non-zero status in front of the figure.
+    std::string peak = ReadFile("peak.txt");
+    peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
     ASSERT_FALSE(peak.empty());
     EXPECT_LE(std::stol(peak), 16 * 1024) << "KiB";
     std::cout << "[ peak RSS ] " << c.what << ": " << std::stol(peak) << " KiB\n";

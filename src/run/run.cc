@@ -1,10 +1,12 @@
 #include "run/run.h"
 
+#include <cstdio>
 #include <memory>
 #include <new>
 
 #include "bulletin/bulletin_heading.h"
 #include "platform/command_tail.h"
+#include "platform/native_path.h"
 #include "platform/terminal.h"
 #include "run/configuration.h"
 #include "run/error_recovery.h"
@@ -22,11 +24,16 @@ namespace {
 [[noreturn]] void RunSequence(RunState& run) {
   Print(run.console, "Initializing...", true);
   Pause(run.console, 1);
+  // Help works in any directory: nothing is read for it.
+  if (AsksForHelp(run.command_tail))
+    SyntaxScreen(run, kStatusComplete);
   ReadConfiguration(run);
   DeriveOutputNames(run);
   ResetDayCounters(run);
   if (run.BulletinPath == ".BBS")
-    SyntaxScreen(run);
+    SyntaxScreen(run, kStatusUsage);
+  if (std::string why = WhyNoBulletin(run.OutputBase, run.typed_tail); !why.empty())
+    SyntaxScreen(run, kStatusUsage, why);
 
   run.TodayStamp = MakeTodayStamp(run.today());
   DrawStatusScreen(run.console);
@@ -51,17 +58,31 @@ int ReportFailure(RunState& run, const Failure& failure) {
             std::to_string(failure.code) + ")" +
             (failure.what.empty() ? "" : ": " + failure.what),
         true);
-  return 1;
+  return kStatusIncomplete;
+}
+
+// The first line of the plain final screen, so that a log of many runs
+// shows when each ran and how it ended.
+std::string RunLine(const DateTime& started, int status) {
+  char text[96];
+  std::snprintf(text, sizeof text,
+                "dayscan %s, run of %04d-%02d-%02d %02d:%02d:%02d, exit status %d", kVersion,
+                started.date.year, started.date.month, started.date.day, started.hour,
+                started.minute, started.second, status);
+  return text;
 }
 
 }  // namespace
 
-int RunDayscan(Console& console, std::function<Date()> today, const std::string& command_tail) {
-  RunState run(console, std::move(today), command_tail);
+int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail) {
+  RunState run(console, std::move(today), NormalCommandTail(typed_tail));
+  run.typed_tail = TrimLeadingBlanks(typed_tail);
+  // The names derived from the tail are looked for as typed first.
+  KeepTypedSpelling(run.typed_tail);
   run.files.on_refused = [&run](const Failure& failure, int attempts) {
     RetryRefusedAccess(run, failure, attempts);
   };
-  int status = 0;
+  int status = kStatusComplete;
   try {
     try {
       try {
@@ -79,6 +100,7 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
   } catch (const std::bad_alloc&) {
     status = ReportFailure(run, Failure{kOutOfMemory, ""});
   }
+  KeepTypedSpelling("");
   // A run cut short in the middle of a bulletin line still leaves a file of
   // whole lines; what could not be written is lost with the disk it needed.
   try {
@@ -89,11 +111,18 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
 }
 
 int RunOnSystem(int argc, const char* const* argv) {
+  const DateTime started = LocalDateTime();
   auto console = std::make_unique<Console>();
   try {
     TerminalGuard terminal(*console);
-    int status = RunDayscan(*console, LocalDate, CommandTail(argc, argv));
-    DetachTerminal(*console, "");
+    int status = RunDayscan(*console, LocalDate, TypedCommandTail(argc, argv));
+    if (!DetachTerminal(*console, RunLine(started, status))) {
+      // The screen that says how the run ended is lost, so the run is not a
+      // complete one; an end that already says so keeps its status.
+      std::fputs("dayscan: the final screen could not be written to standard output\n", stderr);
+      if (status == kStatusComplete)
+        status = kStatusIncomplete;
+    }
     return status;
   } catch (...) {
     // Unwinding to here has put the terminal back; the exception then ends

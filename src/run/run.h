@@ -8,10 +8,10 @@
 
 namespace dayscan {
 
-/// The whole run on the given console, date and command tail, in the
-/// current directory. Every end of the run comes back here with all files
-/// closed; returns the exit status.
-int RunDayscan(Console& console, std::function<Date()> today, const std::string& command_tail);
+/// The whole run on the given console, date and command tail as typed, in
+/// the current directory. Every end of the run comes back here with all
+/// files closed; returns the exit status.
+int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail);
 
 /// The program's entry: the run on the process's terminal and clock.
 int RunOnSystem(int argc, const char* const* argv);

@@ -80,7 +80,10 @@ struct RunState {
   Console& console;
   Files files;
   std::function<Date()> today;
+  /// In capitals, as the program works with it.
   std::string command_tail;
+  /// As typed, letter case kept, for the messages about it.
+  std::string typed_tail;
 
   ColourCodeTable colour_codes;
   Settings settings;
@@ -98,6 +101,9 @@ struct RunState {
 
   /// Set when error recovery takes control; a failure then ends the run.
   bool recovery_in_force = false;
+  /// Set when error recovery sends the run on to Finish: the failure and
+  /// the nodes left out, for the line below the status screen.
+  std::string unfinished_cause;
   /// Attempts made at the operation the system refuses.
   int refused_attempts = 0;
 };

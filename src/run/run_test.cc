@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/native_path.h"
 #include "test_util.h"
 
 namespace dayscan {
@@ -28,27 +31,32 @@ void WriteBoard(std::string_view node_count = "1", std::string_view log_path = "
   MakeDirectory("LOGS");
 }
 
-ExpectedScreen SyntaxScreenCells() {
+// The screens that end a run early, with the line that names the cause.
+ExpectedScreen SyntaxScreenCells(std::string_view cause = "") {
   ExpectedScreen screen(9, 0);
   screen.Put(1, 1, "DAYSCAN v2.00 - Today's Callers Bulletin for WILDCAT! BBS", 9, 0)
       .Put(3, 1, "Command Line Error.  No output file specified!", 12, 0)
       .Put(5, 1, "Syntax For DAYSCAN v2.00 Command Line:", 3, 0)
       .Put(7, 1, "    DAYSCAN <Output Path & FileName without extention>", 11, 0)
       .Put(9, 1, "Please correct this problem and restart!", 14, 0);
+  screen.Put(11, 1, cause, 7, 0);
   return screen;
 }
 
-ExpectedScreen OutputPathScreenCells() {
+ExpectedScreen OutputPathScreenCells(std::string_view cause) {
   ExpectedScreen screen(7, 0);
-  screen.Put(1, 1, kBanner, 3, 0).Put(3, 1, "Output Path and FileName Incorrect!", 3, 0);
+  screen.Put(1, 1, kBanner, 3, 0)
+      .Put(3, 1, "Output Path and FileName Incorrect!", 3, 0)
+      .Put(5, 1, cause, 7, 0);
   return screen;
 }
 
-ExpectedScreen FailureScreenCells() {
+ExpectedScreen FailureScreenCells(std::string_view cause) {
   ExpectedScreen screen(7, 0);
   screen.Put(1, 1, kBanner, 3, 0)
       .Put(3, 1, "No activity.xxx log was found!!! ", 3, 0)
-      .Put(5, 1, "Please correct and restart!", 3, 0);
+      .Put(5, 1, "Please correct and restart!", 3, 0)
+      .Put(7, 1, cause, 7, 0);
   return screen;
 }
 
@@ -66,12 +74,48 @@ TEST(RunTest, MissingArgumentShowsTheSyntaxScreen) {
     Console console;
     Waits waits;
     waits.Attach(console);
-    EXPECT_EQ(RunInProcess(console, tail), 0);
+    EXPECT_EQ(RunInProcess(console, tail), 2);
     ExpectSameScreen(console, SyntaxScreenCells());
     ExpectCursor(console, 10, 1, 7, 0);
     EXPECT_EQ(waits.bells, 2);
     EXPECT_EQ(waits.pauses, 2);  // after "Initializing..." and after the error
     EXPECT_FALSE(FileExists(".BBS"));
+  }
+}
+
+// Help is shown anywhere, before any file is read; a tail that cannot name
+// a bulletin is refused with the reason, and nothing is written.
+TEST(RunTest, CommandLinesThatNameNoBulletin) {
+  struct Case {
+    const char* tail;
+    bool board;  // the configuration files are there
+    int status;
+    const char* cause;
+  } cases[] = {
+      {"/?", false, 0, ""},
+      {"-?", false, 0, ""},
+      {"-h", false, 0, ""},
+      {"--help", false, 0, ""},
+      {"--HELP", true, 0, ""},
+      {"-v", false, 0, ""},
+      {"--version", false, 0, ""},
+      {"-x", true, 2, "-x: unknown option"},
+      {"--helpme", true, 2, "--helpme: unknown option"},
+      {"..\\disp\\", true, 2, "..\\disp\\: the file name is missing"},
+      {"  /srv/bbs/disp/", true, 2, "/srv/bbs/disp/: the file name is missing"},
+      {"disp/..", true, 2, "disp/..: the file name is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    ScopedTempDir dir;
+    if (c.board)
+      WriteBoard();
+    std::vector<std::string> before = DirectoryListing();
+    Console console;
+    EXPECT_EQ(RunInProcess(console, c.tail), c.status);
+    ExpectSameScreen(console, SyntaxScreenCells(c.cause));
+    ExpectCursor(console, *c.cause ? 12 : 10, 1, 7, 0);
+    EXPECT_EQ(DirectoryListing(), before);
   }
 }
 
@@ -83,12 +127,17 @@ TEST(RunTest, ConfigurationFailuresShowTheFailureScreen) {
     const char* tail;
     std::string colour_codes;  // empty: no colour-code file
     std::string settings;      // empty: no settings file
+    const char* cause;
   } cases[] = {
-      {"no colour-code file", "TODAY", "", SettingsFile("LOGS", "1")},
-      {"no colour-code file, no argument", "", "", SettingsFile("LOGS", "1")},
-      {"no settings file", "TODAY", NumberedColourCodes(), ""},
-      {"17 colour codes", "TODAY", seventeen_codes, SettingsFile("LOGS", "1")},
-      {"5 settings lines", "TODAY", NumberedColourCodes(), "1\r\n2\r\nLOGS\r\n1\r\nYES\r\n"},
+      {"no colour-code file", "TODAY", "", SettingsFile("LOGS", "1"), "Dayscan.Dat: not found"},
+      {"no colour-code file, no argument", "", "", SettingsFile("LOGS", "1"),
+       "Dayscan.Dat: not found"},
+      {"no settings file", "TODAY", NumberedColourCodes(), "", "DAYSCAN.CFG: not found"},
+      {"17 colour codes", "TODAY", seventeen_codes, SettingsFile("LOGS", "1"),
+       "Dayscan.Dat: 17 lines, 18 needed"},
+      {"5 settings lines", "TODAY", NumberedColourCodes(), "1\r\n2\r\nLOGS\r\n1\r\nYES\r\n",
+       "DAYSCAN.CFG: 5 lines, 6 needed"},
+      {"1 settings line", "TODAY", NumberedColourCodes(), "1\r\n", "DAYSCAN.CFG: 1 line, 6 needed"},
   };
   for (const Case& c : cases) {
     ScopedTempDir dir;
@@ -97,9 +146,9 @@ TEST(RunTest, ConfigurationFailuresShowTheFailureScreen) {
     if (!c.settings.empty())
       WriteFile("DAYSCAN.CFG", c.settings);
     Console console;
-    EXPECT_EQ(RunInProcess(console, c.tail), 0) << c.what;
-    ExpectSameScreen(console, FailureScreenCells());
-    ExpectCursor(console, 6, 1, 3, 0);
+    EXPECT_EQ(RunInProcess(console, c.tail), 1) << c.what;
+    ExpectSameScreen(console, FailureScreenCells(c.cause));
+    ExpectCursor(console, 8, 1, 3, 0);
     EXPECT_FALSE(FileExists("TODAY.BBS")) << c.what;
   }
 }
@@ -108,9 +157,10 @@ TEST(RunTest, MissingOutputDirectoryShowsTheOutputPathScreen) {
   ScopedTempDir dir;
   WriteBoard();
   Console console;
-  EXPECT_EQ(RunInProcess(console, "NODIR\\TODAY"), 0);
-  ExpectSameScreen(console, OutputPathScreenCells());
-  ExpectCursor(console, 4, 1, 3, 0);
+  EXPECT_EQ(RunInProcess(console, "NODIR/today"), 1);
+  ExpectSameScreen(console,
+                   OutputPathScreenCells("NODIR/TODAY.BBS: the directory does not exist"));
+  ExpectCursor(console, 6, 1, 3, 0);
   EXPECT_FALSE(FileExists("NODIR"));
 }
 
@@ -118,8 +168,10 @@ TEST(RunTest, MissingLogDirectoryLeavesTheHeadingOnly) {
   ScopedTempDir dir;
   WriteBoard("2", "NOLOGS\\");
   Console console;
-  EXPECT_EQ(RunInProcess(console, "today"), 0);
-  ExpectSameScreen(console, OutputPathScreenCells());
+  EXPECT_EQ(RunInProcess(console, "today"), 1);
+  // The name as the system spells it.
+  ExpectSameScreen(console, OutputPathScreenCells(NativePath("NOLOGS\\ACTIVITY.001") +
+                                                  ": the directory does not exist"));
   EXPECT_EQ(ReadFile("TODAY.BBS"),
             "\r\n<1>#   Caller            From                  Call  Baud  Time Msgs Ups Dns "
             "Flags\r\n<2>" + std::string(79, '\xC4') + "\r\n");
@@ -132,8 +184,8 @@ TEST(RunTest, RefusedBulletinIsAttemptedAgainWithinTheBound) {
   Console console;
   Waits waits;
   waits.Attach(console);
-  EXPECT_EQ(RunInProcess(console, "today"), 0);
-  ExpectSameScreen(console, OutputPathScreenCells());
+  EXPECT_EQ(RunInProcess(console, "today"), 1);
+  ExpectSameScreen(console, OutputPathScreenCells("TODAY.BBS: it is a directory"));
   EXPECT_EQ(waits.bells, 3);   // one output-path screen per attempt
   EXPECT_EQ(waits.pauses, 4);  // start-up, opening, and between the attempts
   EXPECT_TRUE(std::filesystem::is_directory("TODAY.BBS"));
@@ -153,13 +205,14 @@ TEST(RunTest, ReadOnlyBulletinForAnUnprivilegedUserIsLeftAlone) {
   ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
     Console console;
     int status = RunInProcess(console, "today");
-    report = RowText(console, 1) + RowText(console, 3);
+    report = DescribeRow(console, 1) + DescribeRow(console, 3) + DescribeRow(console, 5);
     return status;
   });
   ASSERT_TRUE(child.exited);
-  EXPECT_EQ(child.status, 0);
-  EXPECT_EQ(child.report, RowText(OutputPathScreenCells().console, 1) +
-                              RowText(OutputPathScreenCells().console, 3));
+  EXPECT_EQ(child.status, 1);
+  const Console& expected = OutputPathScreenCells("TODAY.BBS: access denied").console;
+  EXPECT_EQ(child.report,
+            DescribeRow(expected, 1) + DescribeRow(expected, 3) + DescribeRow(expected, 5));
   EXPECT_EQ(ReadFile("TODAY.BBS"), "yesterday's bulletin\r\n");
   EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
 }
@@ -170,12 +223,15 @@ TEST(RunTest, RefusedRipBulletinIsReportedInOneLine) {
   struct Case {
     const char* what;
     const char* log;
+    int rip_row;  // below the cause of a bulletin finished after a failure
   } cases[] = {
-      {"after the scan", "no records\r\n"},
+      {"after the scan", "no records\r\n", 12},
       {"after error recovery",
        "----------------------------------------\r\n"
-       "14:05 JOHN [12 - TOWN at 2400 on 06/14/94 14:05:00\r\n"},
+       "14:05 JOHN [12 - TOWN at 2400 on 06/14/94 14:05:00\r\n",
+       13},
   };
+  const std::string report = "DAYSCAN: RIP bulletin not written: TODAY.RIP: it is a directory";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
@@ -186,10 +242,9 @@ TEST(RunTest, RefusedRipBulletinIsReportedInOneLine) {
     Console console;
     Waits waits;
     waits.Attach(console);
-    EXPECT_EQ(RunInProcess(console, "today"), 0);
+    EXPECT_EQ(RunInProcess(console, "today"), 1);
     EXPECT_EQ(RowText(console, 8).substr(48, 21), "That's All Folks!!!! ");
-    EXPECT_EQ(RowText(console, 12).substr(0, 62),
-              "DAYSCAN: RIP bulletin not written: path/file access error (75)");
+    EXPECT_EQ(RowText(console, c.rip_row).substr(0, report.size()), report);
     EXPECT_EQ(waits.bells, 0);   // no output-path screen
     EXPECT_EQ(waits.pauses, 6);  // start-up, opening, writing, two more attempts, done
     EXPECT_TRUE(std::filesystem::is_directory("TODAY.RIP"));
@@ -214,7 +269,8 @@ TEST(RunTest, NormalRunEndsBelowTheStatusScreen) {
   EXPECT_FALSE(FileExists("DAYSCAN.RIP"));
 }
 
-// A log whose last line is a separator line makes the scan read past its end.
+// A header line that cannot be cut finishes the bulletin at once, but only
+// while the node being scanned lies within the node count.
 TEST(RunTest, MalformedRecordFinishesOnlyWithinTheNodeCount) {
   struct Case {
     const char* node_count;
@@ -224,6 +280,7 @@ TEST(RunTest, MalformedRecordFinishesOnlyWithinTheNodeCount) {
       {"0", false},    // node 1 lies above a node count below 1
       {"0.5", false},
   };
+  const char* cause = "ACTIVITY.001 line 2: caller record without \"]\"";
   for (const Case& c : cases) {
     ScopedTempDir dir;
     WriteBoard(c.node_count);
@@ -232,13 +289,53 @@ TEST(RunTest, MalformedRecordFinishesOnlyWithinTheNodeCount) {
               "----------------------------------------\r\n"
               "14:05 JOHN [12 - TOWN at 2400 on 06/14/94 14:05:00\r\n");
     Console console;
-    EXPECT_EQ(RunInProcess(console, "today"), 0);
+    EXPECT_EQ(RunInProcess(console, "today"), 1);
     if (c.finished) {
       EXPECT_EQ(RowText(console, 8).substr(48, 21), "That's All Folks!!!! ") << c.node_count;
+      EXPECT_EQ(DescribeRow(console, 12),
+                DescribeRow(ExpectedScreen().Put(12, 1, cause, 7, 0).console, 12));
+      ExpectCursor(console, 13, 1, 7, 0);
     } else {
-      ExpectSameScreen(console, FailureScreenCells());
+      ExpectSameScreen(console, FailureScreenCells(cause));
     }
     EXPECT_EQ(ReadFile("TODAY.BBS").find("No Calls"), std::string::npos) << c.node_count;
+  }
+}
+
+// A record that cannot be cut finishes the bulletin with the callers found
+// so far; the line below the status screen says where, and which nodes were
+// left out, whose logs are not even looked at.
+TEST(RunTest, MalformedRecordNamesItsLineAndTheNodesLeftOut) {
+  struct Case {
+    const char* node_count;
+    const char* cause;
+  } cases[] = {
+      {"4", "ACTIVITY.002 line 6: caller record without \"]\"; nodes 3 and 4 not scanned"},
+      {"3", "ACTIVITY.002 line 6: caller record without \"]\"; node 3 not scanned"},
+      {"9", "ACTIVITY.002 line 6: caller record without \"]\"; nodes 3 to 9 not scanned"},
+      {"2", "ACTIVITY.002 line 6: caller record without \"]\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node_count);
+    ScopedTempDir dir;
+    WriteBoard(c.node_count);
+    WriteFile("LOGS/ACTIVITY.002",
+              "----------------------------------------\r\n"
+              "08:15 NIGHT OWL [2] - SPRINGFIELD, IL at 14400 on 06/14/94 08:15:09\r\n"
+              "08:38 Logged: 23 min, was online 23 min\r\n"
+              "no record\r\n"
+              "----------------------------------------\r\n"
+              "09:15 BROKEN [2 - SPRINGFIELD, IL at 14400 on 06/14/94 09:15:09\r\n"
+              "09:38 Logged: 23 min, was online 23 min\r\n");
+    WriteFile("LOGS/ACTIVITY.003", "");  // deleted if it were looked at
+    Console console;
+    EXPECT_EQ(RunInProcess(console, "today"), 1);
+    EXPECT_EQ(DescribeRow(console, 12),
+              DescribeRow(ExpectedScreen().Put(12, 1, c.cause, 7, 0).console, 12));
+    ExpectCursor(console, 13, 1, 7, 0);
+    EXPECT_NE(ReadFile("TODAY.BBS").find("NIGHT OWL"), std::string::npos);
+    EXPECT_NE(ReadFile("TODAY.BBS").find("@PAUSE@"), std::string::npos);
+    EXPECT_TRUE(FileExists("LOGS/ACTIVITY.003"));
   }
 }
 
@@ -253,8 +350,8 @@ TEST(RunTest, RunEndedMidLineLeavesWholeLines) {
   WriteFile("DAYSCAN.CFG", SettingsFile("LOGS", "2.5"));
   MakeDirectory("LOGS");
   Console console;
-  EXPECT_EQ(RunInProcess(console, "today"), 0);
-  ExpectSameScreen(console, FailureScreenCells());
+  EXPECT_EQ(RunInProcess(console, "today"), 1);
+  ExpectSameScreen(console, FailureScreenCells("a text for a numeric field"));
   std::string bulletin = ReadFile("TODAY.BBS");
   EXPECT_EQ(bulletin.substr(bulletin.size() - 11), "<14>\xBA    \r\n");
   EXPECT_EQ(bulletin.find("@PAUSE@"), std::string::npos);

@@ -88,6 +88,31 @@ TEST(WholeRunTest, NoCallerVariant) {
   EXPECT_FALSE(FileExists("LOGS/ACTIVITY.002"));
 }
 
+// The time piece of the totals box for a day of whole hours and for a day
+// with no time on line at all.
+TEST(WholeRunTest, WholeHoursAndNoTimeInTheTotalsBox) {
+  struct Case {
+    const char* minutes;  // of each of two callers
+    const char* shown;
+  } cases[] = {
+      {"60", "Time Used:@0F@ 2h 0m   @09@"},
+      {"0", "Time Used:@0F@   n/a   @09@"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    ScopedTempDir dir;
+    std::string record =
+        "----------------------------------------------------------------------\r\n"
+        "09:02 FIRST CALLER [9] - RIVERSIDE, CA at 2400 on 06/14/94 09:02:31\r\n"
+        "09:07 Logged: " + std::string(c.minutes) + " min, was online\r\n";
+    WriteExampleBoard(record, record);
+    Console console;
+    ASSERT_EQ(RunInProcess(console, "today"), 0);
+    std::string bulletin = ReadFile("TODAY.BBS");
+    EXPECT_NE(bulletin.find(c.shown), std::string::npos) << bulletin;
+  }
+}
+
 // Found by fuzzing: minutes on line beyond 32767 hours in all cannot be
 // split, in the first attempt at finishing nor in the second; the run ends
 // with a report, the caller listed and the bulletin left as whole lines.

@@ -162,7 +162,11 @@ TEST(BadInput, RunFinishesWhileTheLogGrows) {
   int status = RunInProcess(console, "OUT", kTestDate);
   reading = false;
   board.join();
-  EXPECT_EQ(status, 0);
+  // The read may stop inside a record, or a line, that the board is still
+  // writing; the bulletin is then finished through error recovery, which
+  // says why below the status screen.
+  EXPECT_TRUE(status == 0 || (status == 1 && RowText(console, 12) != std::string(80, ' ')))
+      << status << ": " << RowText(console, 12);
   EXPECT_EQ(RowText(console, 8).substr(48, 21), kStatusDone);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/failure.h"
 #include "run/text_to_number.h"
+#include "scan/scan_node_logs.h"
 #include "screen/status_screen.h"
 
 namespace dayscan {
@@ -35,7 +36,20 @@ std::string_view Trim(std::string_view text) {
 
 // A record that cannot be cut into its fields ends the scan.
 [[noreturn]] void RaiseMalformed(std::string_view why) {
-  RaiseFailure(kIllegalFunctionCall, "caller record " + std::string(why));
+  RaiseFailure(kIllegalFunctionCall, std::string(why));
+}
+
+// Cuts a line of the record; a failure to cut it names the log and the line.
+template <typename Cut>
+auto AtLogLine(RunState& run, Cut cut) {
+  try {
+    return cut();
+  } catch (Failure& failure) {
+    std::int64_t line = LineNumber(run.files, 1);
+    failure.what = LogName(run.NodeCounter) + (line > 0 ? " line " + std::to_string(line) : "") +
+                   ": " + failure.what;
+    throw;
+  }
 }
 
 // Five characters that begin `from_end` characters before the end of the
@@ -51,16 +65,16 @@ std::string_view SpeedWindow(std::string_view header, std::size_t from_end) {
 std::string_view CutTail(std::string_view bracket_part) {
   std::size_t close = bracket_part.find(']');
   if (close == std::string_view::npos)
-    RaiseMalformed("without \"]\" after \"[\"");
+    RaiseMalformed("caller record without \"]\"");
   if (bracket_part.size() - close - 1 < 3)
-    RaiseMalformed("that ends right after \"]\"");
+    RaiseMalformed("caller record that ends at \"]\"");
   return bracket_part.substr(close + 4);
 }
 
 std::string_view CutCity(std::string_view tail) {
   std::size_t cut = std::min(tail.find(" at "), tail.find(" on "));
   if (cut == std::string_view::npos)
-    RaiseMalformed("without \" at \" or \" on \" after the city");
+    RaiseMalformed("caller record without \" at \" or \" on \"");
   return tail.substr(0, cut);
 }
 
@@ -135,7 +149,7 @@ void CutHeaderLine(RunState& run, std::string_view header) {
   std::string_view rest = header.substr(std::min<std::size_t>(6, header.size()));
   std::size_t bracket = rest.find('[');
   if (bracket == std::string_view::npos)
-    RaiseMalformed("without \"[\" after the time");
+    RaiseMalformed("caller record without \"[\"");
   caller.CallerName = rest.substr(0, bracket);
   ShowCallerName(run.console, caller.CallerName);
   caller.City = CutCity(CutTail(rest.substr(bracket)));
@@ -159,21 +173,21 @@ std::string ConnectSpeedOf(std::string_view header) {
 std::string_view MinutesText(std::string_view closing_line) {
   std::size_t logged = closing_line.find("Logged:");
   if (logged == std::string_view::npos)
-    RaiseMalformed("whose closing line lacks \"Logged:\"");
+    RaiseMalformed("closing line without \"Logged:\"");
   std::string_view after = closing_line.substr(logged + 7);
   if (after.empty())
-    RaiseMalformed("whose closing line ends at \"Logged:\"");
+    RaiseMalformed("closing line that ends at \"Logged:\"");
   after.remove_prefix(1);  // the blank after the colon, whatever stands there
   std::size_t w = after.find('w');
   if (w == std::string_view::npos)
-    RaiseMalformed("whose closing line lacks \"w\" after \"Logged:\"");
+    RaiseMalformed("closing line without \"w\" after \"Logged:\"");
   return after.substr(0, w);
 }
 
 bool ParseCallerRecord(RunState& run, std::string_view header, const ListCaller& list_caller) {
   CallerEntry& caller = run.caller;
   const DayTotals before = run.totals;
-  CutHeaderLine(run, header);
+  AtLogLine(run, [&] { CutHeaderLine(run, header); });
   CountSpeedClass(run.totals, caller.ConnectSpeed);
   if (caller.ConnectSpeed == "LOCAL" && run.settings.IncludeLocal == "NO")
     return true;
@@ -191,7 +205,7 @@ bool ParseCallerRecord(RunState& run, std::string_view header, const ListCaller&
     ApplyKeywordTests(run, line);
   } while (!Contains(line, "Logged"));
 
-  caller.MinutesOn = TextToNumber(MinutesText(line));
+  caller.MinutesOn = AtLogLine(run, [&] { return TextToNumber(MinutesText(line)); });
   caller.FlagLetters = JoinFlagLetters(caller);
   AddToDayTotals(run.totals, caller);
   list_caller(run);

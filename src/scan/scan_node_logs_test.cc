@@ -377,7 +377,7 @@ TEST(ScanNodeLogs, EndOfTheRun) {
     for (const auto& [node, content] : c.logs)
       WriteTestLog(node, content);
     Console console;
-    EXPECT_EQ(RunInProcess(console, "OUT", kTestDate), 0);
+    EXPECT_EQ(RunInProcess(console, "OUT", kTestDate), c.end == kNormal ? 0 : 1);
 
     std::string status = RowText(console, 8).substr(48, 21);
     std::string row3 = RowText(console, 3);

@@ -280,8 +280,9 @@ TEST(JobControlTest, PipeClosedBeforeTheFinalWrite) {
     TypeLine(run.pane, "{ " + run.program + "; echo $? > status.txt; } | true; stty -a > after.txt");
     ASSERT_TRUE(WaitForLine("status.txt"));
     ASSERT_TRUE(WaitForLine("after.txt"));
-    // The failed write is the run's to report; the signal does not end it.
-    EXPECT_EQ(ReadFile("status.txt"), "0\n");
+    // The failed write is the run's to report, with status 1 for a lost
+    // final screen; the signal does not end it.
+    EXPECT_EQ(ReadFile("status.txt"), "1\n");
     run.ExpectModesAsBefore();
     EXPECT_TRUE(FileExists("OUT.BBS"));
   });

@@ -38,9 +38,9 @@ std::string TodayRecord(const std::string& name) {
 struct PaneCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> logs;
-  std::string arguments;     // as typed
-  std::string command_tail;  // as the program takes it
+  std::string arguments;  // as typed
   bool status_screen;        // false: the run ends on an error screen
+  int status;
 };
 
 TEST(StatusScreenTerminalTest, PaneShowsWhatTheConsoleHolds) {
@@ -49,12 +49,12 @@ TEST(StatusScreenTerminalTest, PaneShowsWhatTheConsoleHolds) {
   const PaneCase cases[] = {
       {"normal end",
        {{"ACTIVITY.001", TodayRecord("JOHN DOE ")}, {"ACTIVITY.002", "no records\r\n"}},
-       "out", "OUT", true},
+       "out", true, 0},
       // ESC c resets a terminal and BEL rings it: shown, they must do neither.
       {"caller name holding ESC and BEL",
        {{"ACTIVITY.002", TodayRecord(std::string("EVIL") + kEsc + "c" + kBel + "ONE ")}},
-       "out", "OUT", true},
-      {"output directory missing", {}, "missing/out", "MISSING/OUT", false},
+       "out", true, 0},
+      {"output directory missing", {}, "missing/out", false, 1},
   };
   for (const PaneCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,12 +64,12 @@ TEST(StatusScreenTerminalTest, PaneShowsWhatTheConsoleHolds) {
     TmuxPane pane(dir.path, "yes | " + ShellQuote(DAYSCAN_EXE) + " " + c.arguments);
     pane.Start();
     ASSERT_TRUE(pane.WaitForEnd());
-    EXPECT_EQ(pane.ExitStatus(), 0);
+    EXPECT_EQ(pane.ExitStatus(), c.status);
     Console shown = pane.Screen();
     std::string cursor = pane.Show("#{cursor_y} #{cursor_x}");
 
     ExpectedScreen expected;
-    EXPECT_EQ(RunInProcess(expected.console, c.command_tail, LocalDate()), 0);
+    EXPECT_EQ(RunInProcess(expected.console, c.arguments, LocalDate()), c.status);
     ExpectSameScreen(shown, expected);
     EXPECT_EQ(cursor, std::to_string(expected.console.row - 1) + " " +
                           std::to_string(std::min(expected.console.column, kColumns) - 1));

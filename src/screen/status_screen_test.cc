@@ -140,29 +140,33 @@ struct RunCase {
   const char* node_count;
   std::vector<std::pair<std::string, std::string>> logs;  // file name, content
   const char* log_name;  // the last one shown
+  int status;
+  const char* cause;  // the line below the status screen
 };
 
 TEST(StatusScreenTest, AtTheEndOfARun) {
   const RunCase cases[] = {
       {"two nodes, the first log missing", "2", {{"ACTIVITY.002", "no records\r\n"}},
-       "ACTIVITY.002"},
+       "ACTIVITY.002", 0, ""},
       // A header line that cannot be cut finishes the bulletin at once, and
       // node 3 is not scanned.
       {"finished early by error recovery", "3",
        {{"ACTIVITY.001", "\r\n"},
         {"ACTIVITY.002", "------------------\r\n14[05 JOHN 1] - TOWN at 2400 on 06/14/94\r\n"}},
-       "ACTIVITY.002"},
+       "ACTIVITY.002", 1,
+       "ACTIVITY.002 line 2: caller record without \"[\"; node 3 not scanned"},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedTempDir dir;
     WriteBoard(c.node_count, c.logs);
     Console console;
-    EXPECT_EQ(RunInProcess(console, "OUT"), 0);
+    EXPECT_EQ(RunInProcess(console, "OUT"), c.status);
     ExpectSameScreen(console, DrawnScreen()
                                   .Put(8, 32, c.log_name, 14, 1)
-                                  .Put(8, 49, "That's All Folks!!!! ", 14, 1));
-    EXPECT_EQ(console.row, 12);
+                                  .Put(8, 49, "That's All Folks!!!! ", 14, 1)
+                                  .Put(12, 1, c.cause, 7, 0));
+    EXPECT_EQ(console.row, c.status == 0 ? 12 : 13);
     EXPECT_EQ(console.column, 1);
     EXPECT_EQ(console.fore, 7);
     EXPECT_EQ(console.back, 0);

@@ -128,7 +128,6 @@ HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// The system's replace operation takes whole paths only.
 std::string FullPath(const std::string& path) {
   char full[MAX_PATH];
   DWORD size = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
@@ -225,7 +224,7 @@ void SysDelete(const std::string& name) {
 
 Replacement SysOpenReplacement(const std::string& name) {
   Replacement replacement;
-  replacement.target = FullPath(NativePath(name));
+  replacement.target = NativePath(name);
   const std::string& target = replacement.target;
   // Refused where opening the old file for writing would be: a read-only
   // file or a directory. A reader holding it open refuses nothing here.
@@ -258,8 +257,12 @@ void SysSync(FileHandle handle) {
 }
 
 void SysReplace(const Replacement& replacement) {
-  const char* target = replacement.target.c_str();
-  const char* path = replacement.path.c_str();
+  // The names stay as given for the reports; the system's replace operation
+  // takes whole paths only.
+  const std::string full_target = FullPath(replacement.target);
+  const std::string full_path = FullPath(replacement.path);
+  const char* target = full_target.c_str();
+  const char* path = full_path.c_str();
   // The system's own replace keeps the old file's attributes and security.
   // A name that does not exist yet, or a replace that fails other than by a
   // refusal (which is attempted again), is a plain move into place.

@@ -1,6 +1,6 @@
 # Release packages from the same build: a .deb on Linux (cpack -G DEB), a
 # .zip on Windows (cpack -G ZIP). Both hold the two programs; the .deb adds
-# the manual page and the example board as documentation, the .zip the
+# the manual pages and the example board as documentation, the .zip the
 # example board and the README beside the programs.
 
 if(WIN32)
@@ -9,17 +9,23 @@ else()
   set(DAYSCAN_DOC_DIR share/doc/dayscan)
   # Debian keeps its manual pages compressed.
   find_program(DAYSCAN_GZIP gzip)
-  set(DAYSCAN_MAN_PAGE ${CMAKE_SOURCE_DIR}/doc/dayscan.1)
+  foreach(page dayscan bbsview)
+    set(source ${CMAKE_SOURCE_DIR}/doc/${page}.1)
+    if(DAYSCAN_GZIP)
+      add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.1.gz
+        COMMAND ${DAYSCAN_GZIP} -9 -n -c ${source} > ${page}.1.gz
+        DEPENDS ${source}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        VERBATIM)
+      list(APPEND DAYSCAN_MAN_PAGES ${CMAKE_BINARY_DIR}/${page}.1.gz)
+    else()
+      list(APPEND DAYSCAN_MAN_PAGES ${source})
+    endif()
+  endforeach()
   if(DAYSCAN_GZIP)
-    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dayscan.1.gz
-      COMMAND ${DAYSCAN_GZIP} -9 -n -c ${CMAKE_SOURCE_DIR}/doc/dayscan.1 > dayscan.1.gz
-      DEPENDS ${CMAKE_SOURCE_DIR}/doc/dayscan.1
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      VERBATIM)
-    add_custom_target(man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/dayscan.1.gz)
-    set(DAYSCAN_MAN_PAGE ${CMAKE_BINARY_DIR}/dayscan.1.gz)
+    add_custom_target(man_pages ALL DEPENDS ${DAYSCAN_MAN_PAGES})
   endif()
-  install(FILES ${DAYSCAN_MAN_PAGE} DESTINATION share/man/man1)
+  install(FILES ${DAYSCAN_MAN_PAGES} DESTINATION share/man/man1)
 endif()
 
 # The example board as it is kept: its logs are templates whose dates the
@@ -40,7 +46,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "DAYSCAN reads the activity log of every node of a WILDCAT! v3.5+ bulletin
 board, picks out the caller records of today and writes a bulletin of
 today's callers, with a RIP version when there is a template. bbsview shows
-a bulletin as a caller of the board sees it.")
+a bulletin as a caller of the board sees it, and makes a web page and a
+picture of it for the board's web site.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
@@ -58,6 +65,10 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+    # bbsview draws its pictures with libansilove when it was found.
+    if(DAYSCAN_PICTURES)
+      string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libansilove1")
+    endif()
   endif()
 endif()
 

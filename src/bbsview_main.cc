@@ -1,5 +1,5 @@
-#include "bulletin/bulletin_view.h"
+#include "view/bulletin_view.h"
 
 int main(int argc, char** argv) {
-  return dayscan::ViewBulletinFile(argc, argv);
+  return dayscan::ViewBulletins(argc, argv);
 }

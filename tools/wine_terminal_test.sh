@@ -3,8 +3,9 @@
 # board with its logs dated today, and checks the screen it leaves: the
 # title bar, the status words in place, the prompt on row 12, and, when the
 # Linux program is at hand, every cell and colour the same as it shows, also
-# with NO_COLOR and in a pane of 40 by 12.
-# Then runs it with output to a file, which must get the run line and the
+# with NO_COLOR and in a pane of 40 by 12, and the same for bbsview.exe
+# beside the Linux viewer. Then pages a tall bulletin with bbsview.exe, and
+# runs dayscan.exe with output to a file, which must get the run line and the
 # plain final screen.
 #
 #   wine_terminal_test.sh DAYSCAN_EXE EXAMPLE_DIR [LINUX_DAYSCAN]
@@ -155,15 +156,15 @@ if [ -n "$linux" ] && [ -x "$linux" ]; then
   expect "the bulletin the same as the Linux program's" \
     "$(cmp -s "$work/wine2/DISPLAY/TODAY.BBS" "$work/linux/DISPLAY/TODAY.BBS" && echo same)" same
 
-  # The viewer beside each program shows the bulletin alike; a key typed at
-  # its pause, after the footer, lets it go on.
+  # The viewer beside each program shows the bulletin alike. The bulletin
+  # fits on the screen and its pause is its end, so the view does not wait.
   viewer=$(dirname "$exe")/bbsview.exe
   linux_viewer=$(dirname "$linux")/bbsview
   if [ -f "$viewer" ] && [ -x "$linux_viewer" ]; then
     wine_view=$(run_in_pane wine-view "$work/wine2" \
-      "wine '$viewer' 'DISPLAY\\TODAY.BBS'" "-e -N" x "DAYSCAN v" | describe_cells)
+      "wine '$viewer' 'DISPLAY\\TODAY.BBS'" "-e -N" | describe_cells)
     linux_view=$(run_in_pane linux-view "$work/linux" \
-      "'$linux_viewer' DISPLAY/TODAY.BBS" "-e -N" x "DAYSCAN v" | describe_cells)
+      "'$linux_viewer' DISPLAY/TODAY.BBS" "-e -N" | describe_cells)
     if [ "$wine_view" != "$linux_view" ]; then
       fail "the viewer shows the bulletin otherwise than on Linux (< Linux, > wine)"
       diff <(echo "$linux_view") <(echo "$wine_view") || true
@@ -200,6 +201,25 @@ if [ -n "$linux" ] && [ -x "$linux" ]; then
   fi
 else
   echo "note: no Linux program given, the screen is not compared with its screen"
+fi
+
+# The viewer pages a bulletin taller than the screen: the prompt on the last
+# row, Space for the next screen, Q to stop with status 0.
+viewer=$(dirname "$exe")/bbsview.exe
+if [ -f "$viewer" ]; then
+  mkdir -p "$work/tall"
+  for n in $(seq -w 1 60); do printf '@0E@line %s\r\n' "$n"; done >"$work/tall/TALL.BBS"
+  tmux -S "$socket" new-session -d -s tall -x 80 -y 25 \
+    "cd '$work/tall' && wine '$viewer' TALL.BBS; echo EXIT=\$?; sleep 600"
+  wait_for_line tall '^More?'
+  expect "the first screen's last line" "$(tmux -S "$socket" capture-pane -p -t tall | sed -n 24p)" \
+    "line 24"
+  tmux -S "$socket" send-keys -t tall Space
+  wait_for_line tall '^line 48'
+  tmux -S "$socket" send-keys -t tall q
+  wait_for_line tall '^EXIT='
+  expect "the viewer's status after Q" \
+    "$(tmux -S "$socket" capture-pane -p -t tall | grep -o 'EXIT=[0-9]*')" "EXIT=0"
 fi
 
 # Output to a file: the final screen as plain text, and no escape sequences.

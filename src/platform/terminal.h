@@ -70,7 +70,5 @@ struct KeyEvent {
 /// Waits until a key is pressed, and consumes it, or until the screen is to
 /// be drawn again; call it while keys are held.
 KeyEvent ReadKey();
-/// Waits until a key is pressed, and consumes it, or input ends.
-void WaitForKey();
 
 }  // namespace dayscan

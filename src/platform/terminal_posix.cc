@@ -396,11 +396,6 @@ KeyEvent ReadKey() {
   }
 }
 
-void WaitForKey() {
-  while (ReadKey().kind == KeyEvent::Kind::kResize) {
-  }
-}
-
 void AttachTerminal(Console& console) {
   SignalsHeld held;
   g_terminal.style = EnvironmentStyle();

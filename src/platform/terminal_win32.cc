@@ -314,11 +314,6 @@ KeyEvent ReadKey() {
   return KeyEvent{};
 }
 
-void WaitForKey() {
-  while (ReadKey().kind == KeyEvent::Kind::kResize) {
-  }
-}
-
 void AttachTerminal(Console& console) {
   InitializeCriticalSection(&g_console.writing);
   g_console.output = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -151,7 +151,7 @@ bool TmuxAvailable() {
   return RunCommand("command -v tmux").status == 0;
 }
 
-TmuxPane::TmuxPane(const std::string& directory, const std::string& command) {
+TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int rows) {
   static int sessions = 0;
   socket = "dayscan-test-" + std::to_string(TestProcessId()) + "-" + std::to_string(++sessions);
   fifo = directory + "/pane-start.fifo";
@@ -160,8 +160,9 @@ TmuxPane::TmuxPane(const std::string& directory, const std::string& command) {
   std::string pane_command = "cd " + ShellQuote(directory) + " && read go < " +
                              ShellQuote(fifo) + " && { " + command + "; }; echo $? > " +
                              ShellQuote(status_file);
-  // The status line would take a row of the 25.
-  Tmux("new-session -d -x 80 -y 25 -s dayscan " + ShellQuote(pane_command) +
+  // The status line would take a row of the pane's.
+  Tmux("new-session -d -x 80 -y " + std::to_string(rows) + " -s dayscan " +
+       ShellQuote(pane_command) +
        " \\; set-option -g status off \\; set-option -g remain-on-exit on"
        " \\; set-option -g remain-on-exit-format ''");
 }

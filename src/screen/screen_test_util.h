@@ -41,11 +41,11 @@ std::string ShellQuote(std::string_view text);
 /// shell to run it from.
 bool TmuxAvailable();
 
-/// A private tmux server with one detached 80 by 25 pane. The pane runs
-/// `command` under sh in `directory` once Start() is called, and its last
-/// screen stays after the command ends.
+/// A private tmux server with one detached pane of 80 columns by `rows`
+/// (25 unless said). The pane runs `command` under sh in `directory` once
+/// Start() is called, and its last screen stays after the command ends.
 struct TmuxPane {
-  TmuxPane(const std::string& directory, const std::string& command);
+  TmuxPane(const std::string& directory, const std::string& command, int rows = kRows);
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;

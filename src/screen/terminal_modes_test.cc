@@ -173,42 +173,6 @@ TEST(TerminalModesTest, GuardPutsTheTerminalBack) {
   EXPECT_EQ(pane.Show("#{wrap_flag}"), "1");
 }
 
-struct ViewerCase {
-  const char* name;
-  const char* key;     // sent to the pane at the pause, as send-keys takes it
-  const char* status;  // the viewer's exit status
-  bool shows_rest;     // the page after the pause is drawn
-};
-
-// The viewer waits at each pause for a key; the key never shows on the page,
-// and the terminal is as before whether the view goes on or is interrupted.
-TEST(TerminalModesTest, ViewerHoldsKeysAtThePause) {
-  if (!TmuxAvailable())
-    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
-  const ViewerCase cases[] = {
-      {"a key goes on", "-l x", "0", true},
-      {"Ctrl-C at the pause", "C-c", "130", false},
-  };
-  for (const ViewerCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScopedTempDir dir;
-    WriteFile("view.bbs", "@0F@first page\r\n@PAUSE@\r\n@07@second page\r\n");
-    TmuxPane pane(dir.path, "exec 2>/dev/null; trap : INT; stty -a > before.txt; sh -c " +
-                                ShellQuote("exec " + ShellQuote(BBSVIEW_EXE) + " view.bbs") +
-                                "; echo $? > status.txt; stty -a > after.txt");
-    pane.Start();
-    ASSERT_TRUE(pane.WaitForText("first page"));
-    pane.Tmux("send-keys -t dayscan " + std::string(c.key));
-    ASSERT_TRUE(pane.WaitForEnd());
-    EXPECT_EQ(ReadFile("status.txt"), std::string(c.status) + "\n");
-    EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
-    std::string screen = pane.Tmux("capture-pane -p -t dayscan");
-    EXPECT_EQ(screen.rfind("first page", 0), 0u) << screen;
-    EXPECT_EQ(screen.find("second page") != std::string::npos, c.shows_rest) << screen;
-    EXPECT_EQ(screen.find('x'), std::string::npos) << screen;
-  }
-}
-
 }  // namespace
 
 }  // namespace dayscan

@@ -1,0 +1,87 @@
+#include "view/bulletin_page.h"
+
+#include "platform/cp437.h"
+
+namespace dayscan {
+
+namespace {
+
+// The sixteen colours of the PC text screen, by colour number.
+constexpr const char* kPalette[16] = {
+    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
+};
+
+// Each run of cells is a box of exactly one row's height, so that coloured
+// backgrounds meet without gaps whatever the font's own line height.
+constexpr char kStyleStart[] =
+    "html,body{margin:0;background:#000}\n"
+    "body{padding:8px}\n"
+    "pre{margin:0;width:80ch;color:#aaa;background:#000;"
+    "font:16px/19px \"DejaVu Sans Mono\",\"Cascadia Mono\",Consolas,\"Liberation Mono\","
+    "\"Noto Sans Mono\",Menlo,monospace}\n"
+    "pre span{display:inline-block;height:19px;vertical-align:top}\n";
+
+void AppendEscaped(std::string& out, std::string_view utf8) {
+  for (char c : utf8) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::string StyleSheet() {
+  std::string style = kStyleStart;
+  for (int n = 0; n < 16; ++n)
+    style += ".f" + std::to_string(n) + "{color:" + kPalette[n] + "}\n";
+  for (int n = 0; n < 8; ++n)
+    style += ".b" + std::to_string(n) + "{background:" + kPalette[n] + "}\n";
+  return style;
+}
+
+void AppendRow(std::string& out, const GridRow& row) {
+  std::size_t at = 0;
+  while (at < row.size()) {
+    std::size_t end = at;
+    std::string glyphs;
+    while (end < row.size() && row[end].fore == row[at].fore && row[end].back == row[at].back)
+      AppendGlyph(glyphs, row[end++].ch);
+    out += "<span class=\"f" + std::to_string(row[at].fore) + " b" +
+           std::to_string(row[at].back) + "\">";
+    AppendEscaped(out, glyphs);
+    out += "</span>";
+    at = end;
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+std::string BulletinPage(const BulletinGrid& grid, std::string_view title) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width\">\n<title>";
+  AppendEscaped(page, title);
+  page += "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<pre>";
+  // A line end right after <pre> would be dropped by the parser, so the
+  // first row follows it directly.
+  for (const GridRow& row : grid.rows)
+    AppendRow(page, row);
+  page += "</pre>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace dayscan

@@ -1,0 +1,153 @@
+#include "view/bulletin_pager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace dayscan {
+namespace {
+
+constexpr char kClearScreen[] = "\x1b[H\x1b[2J";
+
+// A bulletin of `count` rows "row 1", "row 2", ...
+std::string Rows(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n)
+    text += "row " + std::to_string(n) + "\r\n";
+  return text;
+}
+
+std::string Shown(int first, int last) {
+  std::string text;
+  for (int n = first; n <= last; ++n)
+    text += "row " + std::to_string(n) + "\n";
+  return text;
+}
+
+std::string Erased(std::string_view prompt) {
+  return "\r" + std::string(prompt.size(), ' ') + "\r";
+}
+
+// A pager on a terminal of the given size, its keys scripted; every event
+// after the script is the end of input.
+struct ScriptedPager {
+  ScriptedPager(int rows, int columns, std::vector<KeyEvent> script) : keys(std::move(script)) {
+    pager.waits = true;
+    pager.ops.write = [this](std::string_view text) { output += text; };
+    pager.ops.read_key = [this] {
+      if (next == keys.size())
+        return KeyEvent{};
+      KeyEvent event = keys[next++];
+      if (event.kind == KeyEvent::Kind::kResize)
+        size = resized;
+      return event;
+    };
+    pager.ops.size = [this] { return size; };
+    size = ScreenSize{rows, columns};
+  }
+
+  Pager pager;
+  std::vector<KeyEvent> keys;
+  std::size_t next = 0;
+  ScreenSize size;
+  ScreenSize resized;
+  std::string output;
+};
+
+KeyEvent Key(char key) {
+  return KeyEvent{KeyEvent::Kind::kKey, key};
+}
+
+TEST(BulletinPagerTest, AScreenAtATime) {
+  const std::string more = kMorePrompt;
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> keys;
+    bool shown_all;
+    std::string output;
+  } cases[] = {
+      {"space, then y", {Key(' '), Key('y')}, true,
+       Shown(1, 4) + more + Erased(more) + Shown(5, 8) + more + Erased(more) + Shown(9, 10)},
+      {"enter shows one line", {Key('\r'), Key('q')}, false,
+       Shown(1, 4) + more + Erased(more) + Shown(5, 5) + more + Erased(more)},
+      {"= shows the rest", {Key('=')}, true, Shown(1, 4) + more + Erased(more) + Shown(5, 10)},
+      {"n stops", {Key('x'), Key('N')}, false, Shown(1, 4) + more + Erased(more)},
+      {"the end of input stops", {}, false, Shown(1, 4) + more + Erased(more)},
+  };
+  for (const Case& c : cases) {
+    ScriptedPager scripted(5, 80, c.keys);
+    EXPECT_EQ(ShowGrid(scripted.pager, LayOutBulletin(Rows(10))), c.shown_all) << c.name;
+    EXPECT_EQ(scripted.output, c.output) << c.name;
+  }
+}
+
+TEST(BulletinPagerTest, PausesWhereTheBulletinSays) {
+  const std::string pause = kPausePrompt;
+  const std::string more = kMorePrompt;
+  struct Case {
+    const char* name;
+    std::string bulletin;
+    std::vector<KeyEvent> keys;
+    std::string output;
+  } cases[] = {
+      {"a key goes on, with a new page", Rows(2) + "@PAUSE@" + Rows(5), {Key('x'), Key(' ')},
+       Shown(1, 2) + pause + Erased(pause) + Shown(1, 4) + more + Erased(more) + Shown(5, 5)},
+      {"q stops", Rows(2) + "@PAUSE@" + Rows(1), {Key('q')}, Shown(1, 2) + pause + Erased(pause)},
+      // Nothing to show after it: the view ends without a wait.
+      {"at the end", Rows(2) + "@PAUSE@\r\n", {}, Shown(1, 2) + "\n"},
+      {"non-stop passes pauses", Rows(5) + "@PAUSE@" + Rows(1), {Key('=')},
+       Shown(1, 4) + more + Erased(more) + Shown(5, 5) + Shown(1, 1)},
+  };
+  for (const Case& c : cases) {
+    ScriptedPager scripted(5, 80, c.keys);
+    ShowGrid(scripted.pager, LayOutBulletin(c.bulletin));
+    EXPECT_EQ(scripted.output, c.output) << c.name;
+  }
+}
+
+TEST(BulletinPagerTest, RowsWiderThanTheTerminalTakeMoreLines) {
+  // 30 columns: each row of 40 cells takes two lines, so two rows fill the
+  // four lines above the prompt.
+  std::string wide(40, 'w');
+  std::string bulletin = wide + "\r\n" + wide + "\r\n" + wide + "\r\n";
+  ScriptedPager scripted(5, 30, {Key(' ')});
+  ShowGrid(scripted.pager, LayOutBulletin(bulletin));
+  std::string more = std::string(kMorePrompt).substr(0, 29);
+  EXPECT_EQ(scripted.output, wide + "\n" + wide + "\n" + more + Erased(more) + wide + "\n");
+}
+
+TEST(BulletinPagerTest, RedrawsAtTheNewSize) {
+  ScriptedPager scripted(5, 80, {KeyEvent{KeyEvent::Kind::kResize}, Key('q')});
+  scripted.resized = ScreenSize{4, 80};
+  ShowGrid(scripted.pager, LayOutBulletin(Rows(10)));
+  const std::string more = kMorePrompt;
+  EXPECT_EQ(scripted.output,
+            Shown(1, 4) + more + kClearScreen + Shown(2, 4) + more + Erased(more));
+}
+
+TEST(BulletinPagerTest, GoesOnFromOneBulletinToTheNext) {
+  ScriptedPager scripted(5, 80, {Key(' ')});
+  EXPECT_TRUE(ShowGrid(scripted.pager, LayOutBulletin(Rows(3))));
+  EXPECT_TRUE(ShowGrid(scripted.pager, LayOutBulletin(Rows(3))));
+  const std::string more = kMorePrompt;
+  EXPECT_EQ(scripted.output, Shown(1, 3) + Shown(1, 1) + more + Erased(more) + Shown(2, 3));
+}
+
+TEST(BulletinPagerTest, NeverWaitsWithoutATerminal) {
+  ScriptedPager scripted(5, 80, {});
+  scripted.pager.waits = false;
+  EXPECT_TRUE(ShowGrid(scripted.pager, LayOutBulletin(Rows(8) + "@PAUSE@" + Rows(1))));
+  EXPECT_EQ(scripted.output, Shown(1, 8) + Shown(1, 1));
+
+  // A prediction says whether a view would stop, and writes nothing.
+  for (int rows : {4, 5}) {
+    ScriptedPager predicted(5, 80, {});
+    predicted.pager.predicting = true;
+    ShowGrid(predicted.pager, LayOutBulletin(Rows(rows)));
+    EXPECT_EQ(predicted.pager.would_stop, rows > 4) << rows;
+    EXPECT_EQ(predicted.output, "");
+  }
+}
+
+}  // namespace
+}  // namespace dayscan

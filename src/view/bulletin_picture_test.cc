@@ -1,0 +1,85 @@
+// The picture, drawn by the viewer and read back: its size in the font's
+// cells, the colours of chosen cells, and the same bytes on every run.
+
+#include "view/bulletin_picture.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/screen_test_util.h"
+#include "test_util.h"
+#include "view/test_picture.h"
+
+namespace dayscan {
+
+namespace {
+
+int DrawPicture(const std::string& bulletin, const std::string& picture) {
+  return RunCommand(ShellQuote(BBSVIEW_EXE) + " --png " + bulletin + " " + picture).status;
+}
+
+std::set<std::uint32_t> Cell(const Picture& picture, int row, int column) {
+  return picture.ColoursIn(column * kPictureCellWidth, row * kPictureCellHeight,
+                           kPictureCellWidth, kPictureCellHeight);
+}
+
+TEST(BulletinPictureTest, TheWorkedExampleInTheTextModeFont) {
+  if (!PicturesAvailable() || RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs libansilove and a POSIX shell";
+  ScopedTempDir dir;
+  std::string bulletin =
+      ReadFile(std::string(DAYSCAN_SOURCE_DIR) + "/src/bulletin/testdata/worked_example.bbs");
+  WriteFile("TODAY.BBS", bulletin);
+  ASSERT_EQ(DrawPicture("TODAY.BBS", "today.png"), 0);
+  Picture picture;
+  ASSERT_TRUE(ReadPicture("today.png", picture));
+  int rows = static_cast<int>(LayOutBulletin(bulletin).rows.size());
+  EXPECT_EQ(picture.width, kColumns * kPictureCellWidth);
+  EXPECT_EQ(picture.height, rows * kPictureCellHeight);
+
+  for (const ChosenCell& c : kWorkedExampleCells)
+    EXPECT_EQ(Cell(picture, c.row, c.column), (std::set{kPcColours[c.fore], kPcColours[0]}))
+        << "row " << c.row << ", column " << c.column;
+  EXPECT_EQ(Cell(picture, 1, 10), std::set{kPcColours[0]});
+
+  // A second run gives the same bytes.
+  ASSERT_EQ(DrawPicture("TODAY.BBS", "again.png"), 0);
+  EXPECT_EQ(ReadFile("again.png"), ReadFile("today.png"));
+}
+
+TEST(BulletinPictureTest, EveryColourPair) {
+  if (!PicturesAvailable() || RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs libansilove and a POSIX shell";
+  ScopedTempDir dir;
+  WriteFile("pairs.bbs", ColourPairBulletin());
+  ASSERT_EQ(DrawPicture("pairs.bbs", "pairs.png"), 0);
+  Picture picture;
+  ASSERT_TRUE(ReadPicture("pairs.png", picture));
+  for (int back = 0; back < 8; ++back)
+    for (int fore = 0; fore < 16; ++fore)
+      EXPECT_EQ(Cell(picture, back, fore), (std::set{kPcColours[fore], kPcColours[back]}))
+          << fore << " on " << back;
+}
+
+TEST(BulletinPictureTest, APictureThatCannotBeWritten) {
+  if (!PicturesAvailable() || RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs libansilove and a POSIX shell";
+  ScopedTempDir dir;
+  WriteFile("a.bbs", "a\r\n");
+  WriteFile("old.png", "old");
+  MakeDirectory("folder");
+  CommandResult result = RunCommand(ShellQuote(BBSVIEW_EXE) + " --png a.bbs missing/a.png");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "bbsview: cannot write 'missing/a.png': No such file or directory\n");
+  result = RunCommand(ShellQuote(BBSVIEW_EXE) + " --png a.bbs folder");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "bbsview: cannot write 'folder': Is a directory\n");
+  // An old picture is replaced whole.
+  ASSERT_EQ(DrawPicture("a.bbs", "old.png"), 0);
+  Picture picture;
+  EXPECT_TRUE(ReadPicture("old.png", picture));
+  EXPECT_EQ(picture.height, kPictureCellHeight);
+}
+
+}  // namespace
+
+}  // namespace dayscan

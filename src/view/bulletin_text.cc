@@ -1,0 +1,29 @@
+#include "view/bulletin_text.h"
+
+#include "platform/cp437.h"
+#include "platform/terminal_render.h"
+
+namespace dayscan {
+
+namespace {
+
+constexpr char kResetAttributes[] = "\x1b[0m";
+
+}  // namespace
+
+std::string RowLine(const GridRow& row, bool colours, bool ascii) {
+  std::string line;
+  const Cell* previous = nullptr;
+  for (const Cell& cell : row) {
+    if (colours && (!previous || cell.fore != previous->fore || cell.back != previous->back))
+      line += ColourSequence(cell.fore, cell.back);
+    AppendGlyph(line, cell.ch, ascii);
+    previous = &cell;
+  }
+  if (colours && !row.empty())
+    line += kResetAttributes;
+  line += '\n';
+  return line;
+}
+
+}  // namespace dayscan

@@ -151,7 +151,7 @@ TEST(RipStep, FullDiskLeavesNoPartOfARipBulletin) {
     return 0;
   });
   ASSERT_TRUE(child.exited);
-  EXPECT_NE(child.report.find("RIP bulletin not written: write: the disk is full"),
+  EXPECT_NE(child.report.find("RIP bulletin not written: TODAY.RIP: the disk is full"),
             std::string::npos)
       << child.report;
   EXPECT_FALSE(FileExists(kTestRipBulletin));

@@ -88,7 +88,7 @@ void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
   Channel& ch = NewChannel(files, channel, name, handle);
   if (mode == OpenMode::kRead) {
     ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        SysLength(handle), 4096, static_cast<std::int64_t>(kReadChunk)));
+        SysLength(handle, name), 4096, static_cast<std::int64_t>(kReadChunk)));
   }
 }
 
@@ -97,7 +97,7 @@ void Flush(Channel& ch) {
     return;
   std::string data;
   data.swap(ch.pending);  // what the system refuses is lost, not retried
-  SysWrite(ch.handle, data.data(), data.size());
+  SysWrite(ch.handle, data.data(), data.size(), ch.name);
 }
 
 // Puts a new file in place of the old one once it is on the disk; the
@@ -106,8 +106,8 @@ void Flush(Channel& ch) {
 void PutInPlace(Files& files, Channel& ch) {
   Replacement& replacement = *ch.replacing;
   try {
-    SysSync(ch.handle);
-    SysClose(ch.handle);
+    SysSync(ch.handle, ch.name);
+    SysClose(ch.handle, ch.name);
     ch.handle = kNoHandle;
     Attempt(files, [&] { SysReplace(replacement); });
   } catch (...) {
@@ -123,7 +123,7 @@ void PutInPlace(Files& files, Channel& ch) {
 void PutInPlaceQuietly(Channel& ch) {
   Replacement& replacement = *ch.replacing;
   try {
-    SysSync(ch.handle);
+    SysSync(ch.handle, ch.name);
   } catch (const Failure&) {
   }
   SysCloseQuietly(ch.handle);
@@ -151,7 +151,7 @@ bool Fill(Channel& ch) {
     ch.buffer.resize(ch.first_read);
   else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
     ch.buffer.resize(ch.buffer.size() * 2);
-  std::size_t got = SysRead(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end);
+  std::size_t got = SysRead(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end, ch.name);
   if (got == 0) {
     ch.drained = true;
     return false;
@@ -251,7 +251,7 @@ void OpenForReplacing(Files& files, int channel, const std::string& name) {
 
 std::int64_t FileLength(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
-  return SysLength(ch.handle) + static_cast<std::int64_t>(ch.pending.size());
+  return SysLength(ch.handle, ch.name) + static_cast<std::int64_t>(ch.pending.size());
 }
 
 bool AtEndOfFile(Files& files, int channel) {
@@ -358,7 +358,7 @@ std::int64_t LineNumber(Files& files, int channel) {
     for (std::int64_t left = ch.line_start; left > 0;) {
       std::size_t want = static_cast<std::size_t>(
           std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
-      std::size_t got = SysRead(handle, chunk.data(), want);
+      std::size_t got = SysRead(handle, chunk.data(), want, ch.name);
       if (got == 0)
         break;
       lines += std::count(chunk.data(), chunk.data() + got, '\n');
@@ -408,7 +408,7 @@ void CloseChannel(Files& files, int channel) {
   if (ch.replacing)
     PutInPlace(files, ch);
   else
-    SysClose(ch.handle);
+    SysClose(ch.handle, ch.name);
 }
 
 void DiscardChannel(Files& files, int channel) {

@@ -21,12 +21,14 @@ enum class OpenMode {
 
 /// Opens the file named in the program's own (DOS) form.
 FileHandle SysOpen(const std::string& name, OpenMode mode);
+// The operations on an open file take its `name` only to name it in a report.
+
 /// Reads up to `size` bytes; 0 at the end of the file.
-std::size_t SysRead(FileHandle handle, char* data, std::size_t size);
+std::size_t SysRead(FileHandle handle, char* data, std::size_t size, const std::string& name);
 /// Writes all `size` bytes, or raises with what could be written left in the file.
-void SysWrite(FileHandle handle, const char* data, std::size_t size);
-std::int64_t SysLength(FileHandle handle);
-void SysClose(FileHandle handle);
+void SysWrite(FileHandle handle, const char* data, std::size_t size, const std::string& name);
+std::int64_t SysLength(FileHandle handle, const std::string& name);
+void SysClose(FileHandle handle, const std::string& name);
 /// Closes without raising, for ends of the run that are already unwinding.
 void SysCloseQuietly(FileHandle handle);
 void SysDelete(const std::string& name);
@@ -50,7 +52,7 @@ struct Replacement {
 /// directory. The new file is pending until SysReplace or SysDiscard.
 Replacement SysOpenReplacement(const std::string& name);
 /// Flushes what was written to the disk itself.
-void SysSync(FileHandle handle);
+void SysSync(FileHandle handle, const std::string& name);
 /// Puts the closed new file in place of the old one in one step.
 void SysReplace(const Replacement& replacement);
 /// Removes the closed new file; the old one stays as it was.

@@ -153,39 +153,39 @@ FileHandle SysOpen(const std::string& name, OpenMode mode) {
   return fd;
 }
 
-std::size_t SysRead(FileHandle handle, char* data, std::size_t size) {
+std::size_t SysRead(FileHandle handle, char* data, std::size_t size, const std::string& name) {
   for (;;) {
     ssize_t got = read(static_cast<int>(handle), data, size);
     if (got >= 0)
       return static_cast<std::size_t>(got);
     if (errno != EINTR)
-      RaiseSystemError(errno, "read");
+      RaiseSystemError(errno, name);
   }
 }
 
-void SysWrite(FileHandle handle, const char* data, std::size_t size) {
+void SysWrite(FileHandle handle, const char* data, std::size_t size, const std::string& name) {
   while (size > 0) {
     ssize_t put = write(static_cast<int>(handle), data, size);
     if (put < 0) {
       if (errno == EINTR)
         continue;
-      RaiseSystemError(errno, "write");
+      RaiseSystemError(errno, name);
     }
     data += put;
     size -= static_cast<std::size_t>(put);
   }
 }
 
-std::int64_t SysLength(FileHandle handle) {
+std::int64_t SysLength(FileHandle handle, const std::string& name) {
   struct stat info;
   if (fstat(static_cast<int>(handle), &info) != 0)
-    RaiseSystemError(errno, "length");
+    RaiseSystemError(errno, name);
   return info.st_size;
 }
 
-void SysClose(FileHandle handle) {
+void SysClose(FileHandle handle, const std::string& name) {
   if (close(static_cast<int>(handle)) != 0 && errno != EINTR)
-    RaiseSystemError(errno, "close");
+    RaiseSystemError(errno, name);
 }
 
 void SysCloseQuietly(FileHandle handle) {
@@ -240,14 +240,14 @@ Replacement SysOpenReplacement(const std::string& name) {
   return replacement;
 }
 
-void SysSync(FileHandle handle) {
+void SysSync(FileHandle handle, const std::string& name) {
   int result;
   do {
     result = fsync(static_cast<int>(handle));
   } while (result != 0 && errno == EINTR);
   // A file system that cannot sync (EINVAL) has nothing to wait for.
   if (result != 0 && errno != EINVAL)
-    RaiseSystemError(errno, "sync");
+    RaiseSystemError(errno, name);
 }
 
 void SysReplace(const Replacement& replacement) {

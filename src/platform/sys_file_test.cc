@@ -15,7 +15,7 @@ namespace {
 std::string ReadAll(FileHandle handle) {
   std::string text;
   char chunk[64];
-  while (std::size_t got = SysRead(handle, chunk, sizeof chunk))
+  while (std::size_t got = SysRead(handle, chunk, sizeof chunk, "test"))
     text.append(chunk, got);
   return text;
 }
@@ -37,7 +37,7 @@ TEST(SysFileTest, AnOpenLogStaysOpenToTheBoard) {
   EXPECT_FALSE(error) << error.message();
   std::filesystem::remove("ACTIVITY.OLD", error);
   EXPECT_FALSE(error) << error.message();
-  SysClose(log);
+  SysClose(log, "log");
   EXPECT_FALSE(FileExists("ACTIVITY.OLD"));
 }
 
@@ -46,19 +46,19 @@ TEST(SysFileTest, ALogTheBoardHoldsOpenCanBeProbedAndRead) {
   std::ofstream board("ACTIVITY.002", std::ios::binary);
   board << "caller\r\n" << std::flush;
   FileHandle probe = SysOpen("ACTIVITY.002", OpenMode::kBinary);
-  EXPECT_EQ(SysLength(probe), 8);
-  SysClose(probe);
+  EXPECT_EQ(SysLength(probe, "probe"), 8);
+  SysClose(probe, "probe");
   FileHandle log = SysOpen("ACTIVITY.002", OpenMode::kRead);
   EXPECT_EQ(ReadAll(log), "caller\r\n");
-  SysClose(log);
+  SysClose(log, "log");
 }
 
 // What binary access and opening for writing make of a read-only file: the
 // length and text read, then the failure code of the opening for writing.
 std::string OpenReadOnlyFile(const std::string& name) {
   FileHandle file = SysOpen(name, OpenMode::kBinary);
-  std::string seen = std::to_string(SysLength(file)) + " " + ReadAll(file);
-  SysClose(file);
+  std::string seen = std::to_string(SysLength(file, name)) + " " + ReadAll(file);
+  SysClose(file, name);
   return seen + " " + std::to_string(FailureCodeOf([&] { SysOpen(name, OpenMode::kWrite); }));
 }
 

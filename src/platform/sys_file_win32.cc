@@ -175,41 +175,41 @@ FileHandle SysOpen(const std::string& name, OpenMode mode) {
   return reinterpret_cast<FileHandle>(handle);
 }
 
-std::size_t SysRead(FileHandle handle, char* data, std::size_t size) {
+std::size_t SysRead(FileHandle handle, char* data, std::size_t size, const std::string& name) {
   DWORD got = 0;
   DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   if (!ReadFile(ToHandle(handle), data, want, &got, nullptr)) {
     DWORD error = GetLastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
       return 0;
-    RaiseSystemError(error, "read");
+    RaiseSystemError(error, name);
   }
   return got;
 }
 
-void SysWrite(FileHandle handle, const char* data, std::size_t size) {
+void SysWrite(FileHandle handle, const char* data, std::size_t size, const std::string& name) {
   while (size > 0) {
     DWORD put = 0;
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     if (!WriteFile(ToHandle(handle), data, want, &put, nullptr))
-      RaiseLastError("write");
+      RaiseLastError(name);
     if (put == 0)
-      RaiseSystemError(ERROR_DISK_FULL, "write");
+      RaiseSystemError(ERROR_DISK_FULL, name);
     data += put;
     size -= put;
   }
 }
 
-std::int64_t SysLength(FileHandle handle) {
+std::int64_t SysLength(FileHandle handle, const std::string& name) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(ToHandle(handle), &size))
-    RaiseLastError("length");
+    RaiseLastError(name);
   return size.QuadPart;
 }
 
-void SysClose(FileHandle handle) {
+void SysClose(FileHandle handle, const std::string& name) {
   if (!CloseHandle(ToHandle(handle)))
-    RaiseLastError("close");
+    RaiseLastError(name);
 }
 
 void SysCloseQuietly(FileHandle handle) {
@@ -251,9 +251,9 @@ Replacement SysOpenReplacement(const std::string& name) {
   return replacement;
 }
 
-void SysSync(FileHandle handle) {
+void SysSync(FileHandle handle, const std::string& name) {
   if (!FlushFileBuffers(ToHandle(handle)))
-    RaiseLastError("sync");
+    RaiseLastError(name);
 }
 
 void SysReplace(const Replacement& replacement) {

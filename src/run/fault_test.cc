@@ -41,11 +41,11 @@ TEST(FaultTest, DiskFillingUpWhileTheBulletinIsWritten) {
   } cases[] = {
       // Before the scan has started the run ends with the failure screen.
       {"in the heading", heading - 10, 1, "No activity.xxx log was found!!! ", 3,
-       "write: the disk is full"},
+       "TODAY.BBS: the disk is full"},
       // Once it has, finishing is tried again, and the second failure ends
       // the run with a report.
       {"after the heading", heading + 10, 1,
-       "DAYSCAN: disk full (error 61): write: the disk is full", 12, ""},
+       "DAYSCAN: disk full (error 61): TODAY.BBS: the disk is full", 12, ""},
   };
   if (!CanRunInChild({.file_size_limit = heading}))
     GTEST_SKIP() << "needs a child process under a file size limit, on a POSIX system";

@@ -57,7 +57,10 @@ void ShowPrompt(Pager& pager, Prompt prompt) {
 
 // Blanks rather than an erasing sequence, which not every console acts on.
 void ErasePrompt(Pager& pager, Prompt prompt) {
-  Write(pager, "\r" + std::string(PromptText(pager, prompt).size(), ' ') + "\r");
+  std::string blanks = "\r";
+  blanks.append(PromptText(pager, prompt).size(), ' ');
+  blanks += '\r';
+  Write(pager, blanks);
 }
 
 // The last rows shown that fit above the prompt, drawn on a cleared screen:

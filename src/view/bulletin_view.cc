@@ -27,7 +27,12 @@ void Complain(const std::string& message) {
 }
 
 std::string Quoted(const std::string& name) {
-  return "'" + ShownName(name) + "'";
+  // Built by appending: GCC 12 warns falsely of overlapping copies in the
+  // concatenation of a literal and a string.
+  std::string quoted = "'";
+  quoted += ShownName(name);
+  quoted += '\'';
+  return quoted;
 }
 
 struct Bulletin {

@@ -36,7 +36,7 @@ void BuildRipBulletin(RunState& run) {
   OpenForReading(files, kTextBulletinChannel, run.BulletinPath);
   // An output name of "DAYSCAN" in this directory would empty the template
   // before it is read.
-  if (SameFile(run.RipPath, kRipTemplate))
+  if (SameFile(run.files, run.RipPath, kRipTemplate))
     RaiseFailure(kBadFileName, "it is the template");
   OpenForReplacing(files, kRipBulletinChannel, run.RipPath);
   OpenForReading(files, kRipTemplateChannel, kRipTemplate);

@@ -84,7 +84,7 @@ Channel& NewChannel(Files& files, int channel, const std::string& name, FileHand
 
 void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
   CheckChannelFree(files, channel, name);
-  FileHandle handle = Attempt(files, [&] { return SysOpen(name, mode); });
+  FileHandle handle = Attempt(files, [&] { return SysOpen(name, mode, files.typed_tail); });
   Channel& ch = NewChannel(files, channel, name, handle);
   if (mode == OpenMode::kRead) {
     ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
@@ -151,7 +151,8 @@ bool Fill(Channel& ch) {
     ch.buffer.resize(ch.first_read);
   else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
     ch.buffer.resize(ch.buffer.size() * 2);
-  std::size_t got = SysRead(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end, ch.name);
+  std::size_t got =
+      SysRead(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end, ch.name);
   if (got == 0) {
     ch.drained = true;
     return false;
@@ -244,7 +245,8 @@ void OpenForBinary(Files& files, int channel, const std::string& name) {
 
 void OpenForReplacing(Files& files, int channel, const std::string& name) {
   CheckChannelFree(files, channel, name);
-  Replacement replacement = Attempt(files, [&] { return SysOpenReplacement(name); });
+  Replacement replacement =
+      Attempt(files, [&] { return SysOpenReplacement(name, files.typed_tail); });
   Channel& ch = NewChannel(files, channel, name, replacement.handle);
   ch.replacing = std::move(replacement);
 }
@@ -348,7 +350,7 @@ std::int64_t LineNumber(Files& files, int channel) {
   // byte; they are counted here, from the file's start, only when asked.
   FileHandle handle = kNoHandle;
   try {
-    handle = SysOpen(ch.name, OpenMode::kRead);
+    handle = SysOpen(ch.name, OpenMode::kRead, files.typed_tail);
   } catch (const Failure&) {
     return 0;
   }
@@ -437,16 +439,18 @@ void CloseAll(Files& files) {
 }
 
 void DeleteFile(Files& files, const std::string& name) {
-  Attempt(files, [&] { SysDelete(name); });
+  Attempt(files, [&] { SysDelete(name, files.typed_tail); });
 }
 
-bool SameFile(const std::string& name, const std::string& other) {
+bool SameFile(const Files& files, const std::string& name, const std::string& other) {
   std::error_code error;
-  return std::filesystem::equivalent(NativePath(name), NativePath(other), error) && !error;
+  return std::filesystem::equivalent(NativePath(name, files.typed_tail),
+                                     NativePath(other, files.typed_tail), error) &&
+         !error;
 }
 
 std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
-  if (!SysExists(name))
+  if (!SysExists(name, files.typed_tail))
     return 0;
   OpenForBinary(files, 1, name);
   std::int64_t length = FileLength(files, 1);
@@ -457,7 +461,7 @@ std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
     if (length <= 0) {
       if (empty == EmptyFile::kDeleteWhereAllowed) {
         try {
-          SysDelete(name);
+          SysDelete(name, files.typed_tail);
         } catch (const Failure& failure) {
           if (failure.code != kAccessRefused)
             throw;

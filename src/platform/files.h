@@ -28,6 +28,9 @@ struct Files {
   /// attempts made so far. Returning makes the operation be attempted again;
   /// throwing abandons it. Unset: the failure is raised.
   std::function<void(const Failure&, int attempts)> on_refused;
+  /// The command tail as the user typed it: the names derived from it are
+  /// looked for in that spelling first.
+  std::string typed_tail;
 };
 
 void OpenForReading(Files& files, int channel, const std::string& name);
@@ -73,7 +76,7 @@ void CloseAll(Files& files);
 void DeleteFile(Files& files, const std::string& name);
 
 /// True when both names lead to one existing file.
-bool SameFile(const std::string& name, const std::string& other);
+bool SameFile(const Files& files, const std::string& name, const std::string& other);
 
 /// What the existence test does with an empty file: delete it, or delete it
 /// where the system allows and else leave it (a log the board holds open).

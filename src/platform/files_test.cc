@@ -395,15 +395,15 @@ TEST(FilesTest, SpellingTypedComesFirst) {
   WriteFile("Disp/TODAY.BBS", "capitals\r\n");
   WriteFile("DISP/TODAY.BBS", "other directory\r\n");
   Files files;
-  KeepTypedSpelling("Disp\\today");
+  files.typed_tail = "Disp\\today";
   EXPECT_EQ(ReadAllLines(files, "DISP\\TODAY.BBS"), std::vector<std::string>{"typed"});
-  EXPECT_EQ(NativePath("DISP\\TODAY.RIP"), "Disp/TODAY.RIP");
-  EXPECT_EQ(NativePath("DISP\\OTHER.TMP"), "Disp/OTHER.TMP");  // a file beside it
-  EXPECT_EQ(NativePath("DISPLAY.BBS"), "DISPLAY.BBS");
+  EXPECT_EQ(NativePath("DISP\\TODAY.RIP", files.typed_tail), "Disp/TODAY.RIP");
+  // A file beside it.
+  EXPECT_EQ(NativePath("DISP\\OTHER.TMP", files.typed_tail), "Disp/OTHER.TMP");
+  EXPECT_EQ(NativePath("DISPLAY.BBS", files.typed_tail), "DISPLAY.BBS");
   // A directory that is not there keeps the spelling typed.
-  KeepTypedSpelling("Disp\\new\\today");
-  EXPECT_EQ(NativePath("DISP\\NEW\\TODAY.BBS"), "Disp/new/TODAY.BBS");
-  KeepTypedSpelling("");
+  EXPECT_EQ(NativePath("DISP\\NEW\\TODAY.BBS", "Disp\\new\\today"), "Disp/new/TODAY.BBS");
+  files.typed_tail = "";
   EXPECT_EQ(ReadAllLines(files, "DISP\\TODAY.BBS"), std::vector<std::string>{"other directory"});
 }
 

@@ -11,9 +11,6 @@ namespace dayscan {
 
 namespace {
 
-// The command tail as typed, with slashes for backslashes.
-std::string g_typed_spelling;
-
 std::string WithSlashes(std::string path) {
   for (char& c : path) {
     if (c == '\\')
@@ -40,8 +37,7 @@ bool BeginsWithInCapitals(const std::string& path, const std::string& typed) {
 // `path` spelt as typed where it begins with the typed tail in capitals, or
 // else with the tail's directories (a file of the program's own beside the
 // bulletin); empty when it does neither.
-std::string TypedForm(const std::string& path) {
-  std::string typed = g_typed_spelling;
+std::string TypedForm(const std::string& path, std::string typed) {
   if (!BeginsWithInCapitals(path, typed)) {
     std::size_t slash = typed.rfind('/');
     typed.erase(slash == std::string::npos ? 0 : slash + 1);
@@ -92,17 +88,13 @@ bool FindIgnoringCase(const std::string& dir, const std::string& component,
 
 }  // namespace
 
-void KeepTypedSpelling(const std::string& typed) {
-  g_typed_spelling = WithSlashes(typed);
-}
-
-std::string NativePath(const std::string& name) {
+std::string NativePath(const std::string& name, const std::string& typed_tail) {
   std::string path = WithSlashes(name);
   if (path.empty())
     return path;
   // The typed spelling differs from the given one in letter case only, so
   // both have the same components.
-  std::string typed = TypedForm(path);
+  std::string typed = TypedForm(path, WithSlashes(typed_tail));
   if (!typed.empty() && Exists(typed))
     return typed;
   if (Exists(path))

@@ -19,8 +19,11 @@ enum class OpenMode {
   kBinary,  // created when missing; read-write, else write-only, else read-only
 };
 
-/// Opens the file named in the program's own (DOS) form.
-FileHandle SysOpen(const std::string& name, OpenMode mode);
+// A `name` is in the program's own (DOS) form; it is found on the system
+// through NativePath with `typed`, the command tail as the user typed it.
+
+/// Opens the named file.
+FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed = "");
 // The operations on an open file take its `name` only to name it in a report.
 
 /// Reads up to `size` bytes; 0 at the end of the file.
@@ -31,9 +34,9 @@ std::int64_t SysLength(FileHandle handle, const std::string& name);
 void SysClose(FileHandle handle, const std::string& name);
 /// Closes without raising, for ends of the run that are already unwinding.
 void SysCloseQuietly(FileHandle handle);
-void SysDelete(const std::string& name);
+void SysDelete(const std::string& name, const std::string& typed = "");
 /// True when the file exists; raises 76 when a directory of the path does not.
-bool SysExists(const std::string& name);
+bool SysExists(const std::string& name, const std::string& typed = "");
 
 /// The name of the file that a replaced file is written to first, in the
 /// directory of the file it replaces.
@@ -50,7 +53,7 @@ struct Replacement {
 /// old file's permissions where it exists. Raises as opening `name` for
 /// writing would: 75 for a read-only file or a directory, 76 for a missing
 /// directory. The new file is pending until SysReplace or SysDiscard.
-Replacement SysOpenReplacement(const std::string& name);
+Replacement SysOpenReplacement(const std::string& name, const std::string& typed = "");
 /// Flushes what was written to the disk itself.
 void SysSync(FileHandle handle, const std::string& name);
 /// Puts the closed new file in place of the old one in one step.

@@ -123,8 +123,8 @@ std::string FollowLinks(std::string path) {
 
 }  // namespace
 
-FileHandle SysOpen(const std::string& name, OpenMode mode) {
-  std::string path = NativePath(name);
+FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed) {
+  std::string path = NativePath(name, typed);
   int fd = -1;
   switch (mode) {
     case OpenMode::kRead:
@@ -192,15 +192,15 @@ void SysCloseQuietly(FileHandle handle) {
   close(static_cast<int>(handle));
 }
 
-void SysDelete(const std::string& name) {
-  std::string path = NativePath(name);
+void SysDelete(const std::string& name, const std::string& typed) {
+  std::string path = NativePath(name, typed);
   if (unlink(path.c_str()) != 0)
     RaiseSystemError(errno, path);
 }
 
-Replacement SysOpenReplacement(const std::string& name) {
+Replacement SysOpenReplacement(const std::string& name, const std::string& typed) {
   Replacement replacement;
-  replacement.target = FollowLinks(NativePath(name));
+  replacement.target = FollowLinks(NativePath(name, typed));
   const std::string& target = replacement.target;
   // The old file must be one this user could write to, as opening it for
   // writing would require, although it is never opened.
@@ -272,8 +272,8 @@ void SysRemoveQuietly(const char* path) {
   unlink(path);
 }
 
-bool SysExists(const std::string& name) {
-  std::string path = NativePath(name);
+bool SysExists(const std::string& name, const std::string& typed) {
+  std::string path = NativePath(name, typed);
   struct stat info;
   if (stat(path.c_str(), &info) == 0)
     return true;

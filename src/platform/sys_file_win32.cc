@@ -145,8 +145,8 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-FileHandle SysOpen(const std::string& name, OpenMode mode) {
-  std::string path = NativePath(name);
+FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed) {
+  std::string path = NativePath(name, typed);
   HANDLE handle = INVALID_HANDLE_VALUE;
   switch (mode) {
     case OpenMode::kRead:
@@ -216,15 +216,15 @@ void SysCloseQuietly(FileHandle handle) {
   CloseHandle(ToHandle(handle));
 }
 
-void SysDelete(const std::string& name) {
-  std::string path = NativePath(name);
+void SysDelete(const std::string& name, const std::string& typed) {
+  std::string path = NativePath(name, typed);
   if (!DeleteFileA(path.c_str()))
     RaiseLastError(path);
 }
 
-Replacement SysOpenReplacement(const std::string& name) {
+Replacement SysOpenReplacement(const std::string& name, const std::string& typed) {
   Replacement replacement;
-  replacement.target = NativePath(name);
+  replacement.target = NativePath(name, typed);
   const std::string& target = replacement.target;
   // Refused where opening the old file for writing would be: a read-only
   // file or a directory. A reader holding it open refuses nothing here.
@@ -288,8 +288,8 @@ void SysRemoveQuietly(const char* path) {
   DeleteFileA(path);
 }
 
-bool SysExists(const std::string& name) {
-  std::string path = NativePath(name);
+bool SysExists(const std::string& name, const std::string& typed) {
+  std::string path = NativePath(name, typed);
   if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
     return true;
   DWORD error = GetLastError();

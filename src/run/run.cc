@@ -78,7 +78,7 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
   RunState run(console, std::move(today), NormalCommandTail(typed_tail));
   run.typed_tail = TrimLeadingBlanks(typed_tail);
   // The names derived from the tail are looked for as typed first.
-  KeepTypedSpelling(run.typed_tail);
+  run.files.typed_tail = run.typed_tail;
   run.files.on_refused = [&run](const Failure& failure, int attempts) {
     RetryRefusedAccess(run, failure, attempts);
   };
@@ -100,7 +100,6 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
   } catch (const std::bad_alloc&) {
     status = ReportFailure(run, Failure{kOutOfMemory, ""});
   }
-  KeepTypedSpelling("");
   // A run cut short in the middle of a bulletin line still leaves a file of
   // whole lines; what could not be written is lost with the disk it needed.
   try {

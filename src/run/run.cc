@@ -6,7 +6,6 @@
 
 #include "bulletin/bulletin_heading.h"
 #include "platform/command_tail.h"
-#include "platform/native_path.h"
 #include "platform/terminal.h"
 #include "run/configuration.h"
 #include "run/error_recovery.h"

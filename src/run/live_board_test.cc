@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -45,18 +44,6 @@ std::string Lines(const char* text, int count) {
 
 bool IsWholeBulletin(const std::string& bulletin) {
   return bulletin.size() > 9 && bulletin.compare(bulletin.size() - 9, 9, "@PAUSE@\r\n") == 0;
-}
-
-// Waits until `done` holds, a minute at most.
-template <typename Condition>
-bool WaitUntil(Condition done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
 }
 
 std::set<std::string> FilesHere() {

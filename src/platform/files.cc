@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/find_run.h"
 #include "platform/native_path.h"
 
 namespace dayscan {
@@ -13,6 +14,7 @@ namespace dayscan {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kMovedRead = 4 << 10;
 constexpr std::size_t kWriteChunk = 1 << 16;
 constexpr char kEndOfFileByte = 26;
 
@@ -28,6 +30,10 @@ struct Channel {
   std::size_t begin = 0;
   std::size_t end = 0;
   bool drained = false;
+  // Once the reading has been moved, it reads at its own position, a small
+  // piece first: a move costs no more than the lines read after it.
+  bool moved = false;
+  std::size_t next_read = kReadChunk;
   // Where in the file buffer[0] stands, and where the line that ReadLine
   // returned last begins (-1: none yet, or read over since).
   std::int64_t buffer_start = 0;
@@ -151,8 +157,12 @@ bool Fill(Channel& ch) {
     ch.buffer.resize(ch.first_read);
   else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
     ch.buffer.resize(ch.buffer.size() * 2);
+  std::size_t want = std::min(ch.buffer.size() - ch.end, ch.next_read);
   std::size_t got =
-      SysRead(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end, ch.name);
+      ch.moved ? SysReadAt(ch.handle, ch.buffer.data() + ch.end, want,
+                           ch.buffer_start + static_cast<std::int64_t>(ch.end), ch.name)
+               : SysRead(ch.handle, ch.buffer.data() + ch.end, want, ch.name);
+  ch.next_read = std::min(ch.next_read * 2, kReadChunk);
   if (got == 0) {
     ch.drained = true;
     return false;
@@ -164,32 +174,6 @@ bool Fill(Channel& ch) {
   }
   ch.end += got;
   return got > 0;
-}
-
-// The start of the first run of `length` bytes `byte`. Every such run
-// covers one of the bytes at every `length`-th place, so only those are
-// looked at until one is `byte`; the run around it is then measured, and
-// when it is too short the search goes on a whole `length` past its end.
-const char* FindRun(const char* data, std::size_t size, char byte, std::size_t length) {
-  if (size < length)
-    return nullptr;
-  const char* end = data + size;
-  for (const char* probe = data + length - 1; probe < end;) {
-    if (*probe != byte) {
-      probe += length;
-      continue;
-    }
-    const char* start = probe;
-    while (start > data && start[-1] == byte)
-      --start;
-    const char* stop = probe + 1;
-    while (stop < end && *stop == byte && static_cast<std::size_t>(stop - start) < length)
-      ++stop;
-    if (static_cast<std::size_t>(stop - start) >= length)
-      return start;
-    probe = stop + length;
-  }
-  return nullptr;
 }
 
 // Whether `needle` is a run of one byte: each byte equals the one after it.
@@ -340,6 +324,32 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
       return false;
     }
   }
+}
+
+std::int64_t ReadPosition(Files& files, int channel) {
+  Channel& ch = OpenChannel(files, channel);
+  return ch.buffer_start + static_cast<std::int64_t>(ch.begin);
+}
+
+void MoveReadPosition(Files& files, int channel, std::int64_t offset) {
+  Channel& ch = OpenChannel(files, channel);
+  if (offset >= ch.buffer_start && offset <= ch.buffer_start + static_cast<std::int64_t>(ch.end)) {
+    ch.begin = static_cast<std::size_t>(offset - ch.buffer_start);
+    return;
+  }
+  ch.begin = 0;
+  ch.end = 0;
+  ch.buffer_start = offset;
+  ch.drained = false;
+  ch.moved = true;
+  ch.next_read = kMovedRead;
+}
+
+PositionalRead PositionalReader(Files& files, int channel) {
+  Channel& ch = OpenChannel(files, channel);
+  return [handle = ch.handle, name = ch.name](char* data, std::size_t size, std::int64_t offset) {
+    return SysReadAt(handle, data, size, offset, name);
+  };
 }
 
 std::int64_t LineNumber(Files& files, int channel) {

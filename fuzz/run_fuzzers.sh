@@ -13,7 +13,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in run_log config format_using bulletin_view; do
+for target in run_log config format_using bulletin_view record_search; do
   mkdir -p "$work/$target"
   cp fuzz/corpus/$target/* "$work/$target/"
   echo "== fuzz_$target for ${seconds}s"

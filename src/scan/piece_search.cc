@@ -43,8 +43,11 @@ std::string_view Held(const PieceSearch& search, PieceWindow& w, std::int64_t at
     w.size = 0;
   }
   w.start = at;
-  if (w.bytes.size() < search.read_bytes + kHeaderView)
-    w.bytes.resize(search.read_bytes + kHeaderView);
+  // Room for a read besides what must be held; a small log needs little.
+  std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(
+      static_cast<std::int64_t>(least + search.read_bytes), w.data_end - at));
+  if (w.bytes.size() < room)
+    w.bytes.resize(room);
   while (w.size < least) {
     const std::int64_t from = w.start + static_cast<std::int64_t>(w.size);
     std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(

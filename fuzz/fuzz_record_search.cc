@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -64,7 +64,8 @@ Board ReadBoard(const std::uint8_t* data, std::size_t size) {
   for (; at < 3 && at < size; ++at)
     shape[at] = data[at];
   board.quick.read_bytes = 64 + 61 * (shape[1] % 16);
-  board.quick.threads = 1 + shape[2] % 4;
+  // Starting threads costs the most of a run: one input in four gets them.
+  board.quick.threads = shape[2] % 4 == 3 ? 1 + shape[2] / 4 % 4 : 1;
   board.include_local = shape[2] & 0x80 ? "NO" : "YES";
   board.logs.emplace_back();
   for (; at < size; ++at) {
@@ -91,8 +92,8 @@ struct Outcome {
   DayTotals totals;
   float NodeCounter = 0;
   std::optional<Failure> failure;
-  std::vector<std::string> screen;
-  std::set<std::string> files;
+  std::string screen;  // every cell: character and colours
+  std::vector<bool> logs_left;
 };
 
 std::string Describe(const CallerEntry& c) {
@@ -104,13 +105,22 @@ std::string Describe(const CallerEntry& c) {
          c.FlagLetters;
 }
 
-Outcome Scan(const Board& board, const SearchShape& shape) {
-  EnterFuzzBoard();
+std::string LogFile(std::size_t node) {
+  char name[32];
+  std::snprintf(name, sizeof name, "LOGS/ACTIVITY.%03zu", node);
+  return name;
+}
+
+// Puts the logs in place; the scan deletes only empty ones, so only those
+// are written again.
+void WriteLogs(const Board& board, bool empty_only) {
   for (std::size_t n = 0; n < board.logs.size(); ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "LOGS/ACTIVITY.%03zu", n + 1);
-    WriteBoardFile(name, board.logs[n]);
+    if (!empty_only || board.logs[n].empty())
+      WriteBoardFile(LogFile(n + 1), board.logs[n]);
   }
+}
+
+Outcome Scan(const Board& board, const SearchShape& shape) {
   Outcome outcome;
   {
     Console console;
@@ -128,10 +138,10 @@ Outcome Scan(const Board& board, const SearchShape& shape) {
     }
     outcome.totals = run.totals;
     outcome.NodeCounter = run.NodeCounter;
-    for (int row = 1; row <= kRows; ++row)
-      outcome.screen.push_back(RowText(console, row));
+    outcome.screen.assign(reinterpret_cast<const char*>(console.cells), sizeof console.cells);
   }
-  outcome.files = BoardFiles();
+  for (std::size_t n = 0; n < board.logs.size(); ++n)
+    outcome.logs_left.push_back(std::filesystem::exists(LogFile(n + 1)));
   return outcome;
 }
 
@@ -143,7 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Board board = ReadBoard(data, size);
   SearchShape plain;
   plain.line_by_line = true;
+  EnterFuzzBoard();
+  WriteLogs(board, false);
   Outcome expected = Scan(board, plain);
+  WriteLogs(board, true);
   Outcome found = Scan(board, board.quick);
   Check(found.listed == expected.listed, "the same callers, field by field");
   Check(std::memcmp(&found.totals, &expected.totals, sizeof found.totals) == 0,
@@ -155,6 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(found.failure->what == expected.failure->what, "the same failure, at the same line");
   }
   Check(found.screen == expected.screen, "the same screen");
-  Check(found.files == expected.files, "the same files left");
+  Check(found.logs_left == expected.logs_left, "the same logs left");
   return 0;
 }

@@ -85,30 +85,36 @@ std::optional<std::int64_t> FindLineEnd(const PieceSearch& search, PieceWindow& 
   }
 }
 
-// The start of the first line that begins at `at` or after it; nothing when
-// the data ends first. It reads a little at a time, apart from the window:
-// a line start is rarely far.
-std::optional<std::int64_t> FirstLineFrom(const PieceSearch& search, std::int64_t at) {
+// Where the first line that begins in [at, before) begins: nothing when
+// none does, or when the data ends first (`data_ended`). It reads a little
+// at a time, apart from the window: a line start is rarely far.
+std::optional<std::int64_t> FirstLineIn(const PieceSearch& search, std::int64_t at,
+                                        std::int64_t before, bool& data_ended) {
+  data_ended = false;
   if (at == 0)
     return 0;
   char bytes[kFirstLook];
-  for (std::int64_t from = at - 1; from < search.length;) {
+  const std::int64_t last = std::min(before, search.length);  // the byte before it
+  for (std::int64_t from = at - 1; from < last;) {
     std::size_t got = 0;
     try {
       got = search.read(bytes,
                         static_cast<std::size_t>(std::min<std::int64_t>(
-                            static_cast<std::int64_t>(sizeof bytes), search.length - from)),
+                            static_cast<std::int64_t>(sizeof bytes), last - from)),
                         from);
     } catch (const Failure&) {
     }
     std::string_view read(bytes, got);
     std::size_t newline = read.find('\n');
-    if (got == 0 || read.find(kEndOfFileByte) < newline)
+    if (got == 0 || read.find(kEndOfFileByte) < newline) {
+      data_ended = true;
       return std::nullopt;
+    }
     if (newline != std::string_view::npos)
       return from + static_cast<std::int64_t>(newline) + 1;
     from += static_cast<std::int64_t>(got);
   }
+  data_ended = before > search.length;
   return std::nullopt;
 }
 
@@ -162,16 +168,20 @@ PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWi
   w.data_end = search.length;
   const std::int64_t begin = piece * search.piece_bytes;
   const std::int64_t end = std::min(begin + search.piece_bytes, search.length);
-  std::optional<std::int64_t> first = FirstLineFrom(search, begin);
+  // A piece in which no line begins has nothing to search: the line that
+  // covers it is searched with the piece where it begins.
+  bool data_ended = false;
+  std::optional<std::int64_t> first = FirstLineIn(search, begin, end, data_ended);
   if (!first) {
     findings.stop = -1;
-    findings.ended = true;
+    findings.ended = data_ended;
     return findings;
   }
   // The lines of the piece end where the next piece's begin; the last piece
   // runs to the end of the data, which may yet grow.
   std::optional<std::int64_t> next =
-      end < search.length ? FirstLineFrom(search, end) : std::nullopt;
+      end < search.length ? FirstLineIn(search, end, search.length + 1, data_ended)
+                          : std::nullopt;
   std::int64_t at = *first;
   std::int64_t line = *first;  // the start of the line that holds `at`
   const std::int64_t keep = static_cast<std::int64_t>(kSeparator.size()) - 1;

@@ -333,6 +333,9 @@ std::int64_t ReadPosition(Files& files, int channel) {
 
 void MoveReadPosition(Files& files, int channel, std::int64_t offset) {
   Channel& ch = OpenChannel(files, channel);
+  // From now on the channel reads at its own position: reads at a given
+  // place may move the handle's (they do on Windows).
+  ch.moved = true;
   if (offset >= ch.buffer_start && offset <= ch.buffer_start + static_cast<std::int64_t>(ch.end)) {
     ch.begin = static_cast<std::size_t>(offset - ch.buffer_start);
     return;
@@ -341,7 +344,6 @@ void MoveReadPosition(Files& files, int channel, std::int64_t offset) {
   ch.end = 0;
   ch.buffer_start = offset;
   ch.drained = false;
-  ch.moved = true;
   ch.next_read = kMovedRead;
 }
 

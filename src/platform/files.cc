@@ -153,8 +153,10 @@ bool Fill(Channel& ch) {
   // The first read asks for what the file held when it was opened, up to a
   // chunk, so a small file costs a small buffer; later, the buffer doubles
   // whenever less than half of it is free, so that a long line fits.
+  // A moved channel reads a few lines here and there: its buffer starts
+  // small and grows as the lines need.
   if (ch.buffer.empty())
-    ch.buffer.resize(ch.first_read);
+    ch.buffer.resize(ch.moved ? kMovedRead : ch.first_read);
   else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
     ch.buffer.resize(ch.buffer.size() * 2);
   std::size_t want = std::min(ch.buffer.size() - ch.end, ch.next_read);

@@ -23,7 +23,7 @@ struct SearchShape {
   bool line_by_line = false;  // the plain search, line after line, alone
   int threads = 1;            // at most; the calling thread is one of them
   std::int64_t piece_bytes = 2 << 20;
-  std::size_t read_bytes = 256 << 10;
+  std::size_t read_bytes = 128 << 10;
 };
 
 /// The shape for this machine: a thread for every core it may use, up to

@@ -42,7 +42,7 @@ struct PieceSearch {
   PositionalRead read;
   std::int64_t length = 0;  // the log's length when its search began
   std::int64_t piece_bytes = 1 << 20;
-  std::size_t read_bytes = 256 << 10;
+  std::size_t read_bytes = 128 << 10;
   StampSearch today;
 };
 

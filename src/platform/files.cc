@@ -370,7 +370,9 @@ std::int64_t LineNumber(Files& files, int channel) {
   }
   std::int64_t lines = 1;
   try {
-    std::vector<char> chunk(kReadChunk);
+    // No larger than what is counted: a failure early in a log costs little.
+    std::vector<char> chunk(static_cast<std::size_t>(
+        std::clamp<std::int64_t>(ch.line_start, 1, static_cast<std::int64_t>(kReadChunk))));
     for (std::int64_t left = ch.line_start; left > 0;) {
       std::size_t want = static_cast<std::size_t>(
           std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));

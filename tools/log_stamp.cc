@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "scan/scan_node_logs.h"
+#include "platform/date.h"
 
 namespace dayscan {
 

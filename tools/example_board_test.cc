@@ -81,6 +81,8 @@ TEST(SetUpExampleBoard, TheCommandItShowsListsTodaysCallers) {
   ScopedTempDir dir;
   ProgramResult set_up = RunProgram(DAYSCAN_EXAMPLE_EXE, {"board"});
   ASSERT_EQ(set_up.status, 0) << set_up.errors;
+  // Windows writes its line ends as CR LF.
+  std::erase(set_up.output, '\r');
   EXPECT_NE(set_up.output.find("  cd \"board\"\n  dayscan DISPLAY/TODAY\n"), std::string::npos)
       << set_up.output;
 

@@ -41,7 +41,7 @@ fail() {
 # The example board with its logs dated today, as dayscan-example.exe sets
 # it up.
 make_board() {
-  wine "$example_exe" "$(winepath -w "$1")" >/dev/null
+  wine "$example_exe" "$(winepath -w "$1")" </dev/null >/dev/null
 }
 
 # Waits until a line of the pane matches the grep pattern, two minutes at

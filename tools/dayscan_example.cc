@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "The example board is set up in " << directory << ", its logs dated "
-            << dayscan::MakeTodayStamp(today) << ". To list its callers of today:\n"
+            << dayscan::MakeTodayStamp(today) << ".\nTo list its callers of today:\n"
             << "  cd \"" << directory << "\"\n"
             << "  " << dayscan::kExampleCommand << "\n";
   return 0;

@@ -62,11 +62,13 @@ wait_for_line() {
 # and prints the pane once the command has
 # ended: the screen text, or with colours (-e) when asked. Keys, when given,
 # are typed once a line matches the pattern given with them: typed earlier,
-# the terminal would echo them before the program holds them.
+# the terminal would echo them before the program holds them. The status is
+# shown a second after the end: wine's console writes the last of a
+# program's output to the terminal on its own, after the program has gone.
 run_in_pane() {
   local name=$1 board=$2 command=$3 colours=${4:-} keys=${5:-} keys_when=${6:-}
   tmux -S "$socket" new-session -d -s "$name" -x "${PANE_COLUMNS:-80}" -y "${PANE_ROWS:-25}" \
-    "cd '$board' && $command; echo EXIT=\$?; sleep 600"
+    "cd '$board' && $command; status=\$?; sleep 1; echo EXIT=\$status; sleep 600"
   if [ -n "$keys" ]; then
     wait_for_line "$name" "$keys_when"
     tmux -S "$socket" send-keys -t "$name" -l "$keys"

@@ -5,7 +5,7 @@
 
 #include "fuzz_board.h"
 #include "platform/failure.h"
-#include "run/text_to_number.h"
+#include "platform/text_to_number.h"
 
 namespace dayscan {
 namespace {

@@ -2,19 +2,11 @@
 
 #include <cstdio>
 
-#include "run/configuration.h"
 #include "scan/log_search.h"
 #include "scan/stamp_search.h"
 #include "screen/status_screen.h"
 
 namespace dayscan {
-
-std::string MakeTodayStamp(const Date& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
-  std::string mdy = text;
-  return mdy.substr(0, 2) + "/" + mdy.substr(3, 2) + "/" + mdy.substr(8, 2);
-}
 
 std::string LogName(float node_counter) {
   char digits[64];

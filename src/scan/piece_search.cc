@@ -119,11 +119,21 @@ std::optional<std::int64_t> FirstLineIn(const PieceSearch& search, std::int64_t 
 }
 
 // The start of the line that holds the end of `bytes` (which begin at
-// `from`); `line` when no line begins in them.
+// `from`); `line` when no line begins in them. It looks back a block at a
+// time with memchr: in a log the last line end is near, in a long line
+// the blocks pass quickly.
 std::int64_t LastLineStart(std::string_view bytes, std::int64_t from, std::int64_t line) {
-  for (std::size_t at = bytes.size(); at > 0; --at) {
-    if (bytes[at - 1] == '\n')
-      return from + static_cast<std::int64_t>(at);
+  constexpr std::size_t kBlock = 64;
+  for (std::size_t end = bytes.size(); end > 0;) {
+    const std::size_t begin = end > kBlock ? end - kBlock : 0;
+    const char* last = nullptr;
+    for (const char* at = bytes.data() + begin;
+         (at = static_cast<const char*>(std::memchr(at, '\n', bytes.data() + end - at)));
+         ++at)
+      last = at;
+    if (last)
+      return from + (last - bytes.data()) + 1;
+    end = begin;
   }
   return line;
 }

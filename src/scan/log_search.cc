@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "platform/cores.h"
+#include "platform/failure.h"
 
 namespace dayscan {
 
@@ -16,17 +18,19 @@ constexpr int kMostThreads = 8;
 // Reads smaller than this cost more in system calls than they save.
 constexpr std::size_t kLeastRead = 64;
 
-// A piece that cannot be searched (no memory for it) is read line by line.
+// A piece that cannot be searched (no memory for it, a read that fails)
+// is read line by line, which meets the same fault where it stands.
 PieceFindings SearchPieceOrGiveUp(const PieceSearch& search, std::int64_t piece,
                                   PieceWindow& window) {
   try {
     return SearchPiece(search, piece, window);
+  } catch (const Failure&) {
   } catch (const std::exception&) {
-    PieceFindings findings;
-    findings.stop = -1;
-    findings.ended = true;
-    return findings;
   }
+  PieceFindings findings;
+  findings.stop = -1;
+  findings.ended = true;
+  return findings;
 }
 
 }  // namespace
@@ -47,8 +51,12 @@ LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view 
   // A few pieces ahead for every thread, so that none waits for the
   // record search; what a piece leaves is small.
   slots_.resize(static_cast<std::size_t>(4 * threads));
-  for (int n = 1; n < threads; ++n)
-    workers_.emplace_back([this] { Work(); });
+  // A thread the system will not start leaves its share to the others.
+  try {
+    for (int n = 1; n < threads; ++n)
+      workers_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 LogSearch::~LogSearch() {
@@ -115,7 +123,7 @@ bool LogSearch::StartsLine(std::int64_t at) const {
   char before = 0;
   try {
     return search_.read(&before, 1, at - 1) == 1 && before == '\n';
-  } catch (const std::exception&) {
+  } catch (const Failure&) {
     return false;
   }
 }

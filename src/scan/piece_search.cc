@@ -146,8 +146,14 @@ bool HoldsSeparator(std::string_view line) {
 // it, so that only the line-by-line reading can tell.
 bool JudgeHeader(const PieceSearch& search, PieceWindow& w, SeparatorLine& separator,
                  bool& matters) {
-  std::string_view view = Held(search, w, separator.header, kHeaderView).substr(0, kHeaderView);
+  // What the window holds mostly covers the line; only a line that runs on
+  // past it moves the window.
+  std::string_view view = Held(search, w, separator.header, 1).substr(0, kHeaderView);
   const void* found = std::memchr(view.data(), '\n', view.size());
+  if (!found && view.size() < kHeaderView) {
+    view = Held(search, w, separator.header, kHeaderView).substr(0, kHeaderView);
+    found = std::memchr(view.data(), '\n', view.size());
+  }
   if (!found) {
     if (view.size() < kHeaderView)
       return false;

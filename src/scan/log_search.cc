@@ -7,6 +7,7 @@
 
 #include "platform/cores.h"
 #include "platform/failure.h"
+#include "platform/worker_thread.h"
 
 namespace dayscan {
 
@@ -54,7 +55,7 @@ LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view 
   // A thread the system will not start leaves its share to the others.
   try {
     for (int n = 1; n < threads; ++n)
-      workers_.emplace_back([this] { Work(); });
+      workers_.push_back(StartWorkerThread([this] { Work(); }));
   } catch (const std::system_error&) {
   }
 }

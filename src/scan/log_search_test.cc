@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,23 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
                    std::to_string(shape.threads) + " threads");
       EXPECT_EQ(Describe(ScanTestLogs("2", c.include_local, shape)), expected);
     }
+  }
+}
+
+// Found by fuzz_record_search: where the search's reading of a separator
+// line ended right at its line end, and a byte 26 stood where the next line
+// would begin, the search looked for that line in no data at all. Separator
+// lines of every length put that line end at every place of a read.
+TEST(LogSearch, ByteTwentySixWhereTheLineAfterASeparatorLineWouldBegin) {
+  for (std::size_t length = std::strlen(kSeparator); length < 200; ++length) {
+    SCOPED_TRACE(length);
+    ScopedTempDir dir;
+    WriteTestLog(1, TestRecord(TodayHeader("ANN")) + std::string(length, '-') + "\r\n\x1A");
+    SearchShape line_by_line;
+    line_by_line.line_by_line = true;
+    const std::string expected = Describe(ScanTestLogs("1", "YES", line_by_line));
+    for (std::int64_t piece : {1, 6, 4096})
+      EXPECT_EQ(Describe(ScanTestLogs("1", "YES", SearchShape{false, 1, piece, 64})), expected);
   }
 }
 

@@ -148,20 +148,20 @@ bool JudgeHeader(const PieceSearch& search, PieceWindow& w, SeparatorLine& separ
                  bool& matters) {
   // What the window holds mostly covers the line; only a line that runs on
   // past it moves the window.
+  // (The data may end right where the line would begin: a byte 26.)
   std::string_view view = Held(search, w, separator.header, 1).substr(0, kHeaderView);
-  const void* found = std::memchr(view.data(), '\n', view.size());
-  if (!found && view.size() < kHeaderView) {
+  std::size_t newline = view.find('\n');
+  if (newline == std::string_view::npos && view.size() < kHeaderView) {
     view = Held(search, w, separator.header, kHeaderView).substr(0, kHeaderView);
-    found = std::memchr(view.data(), '\n', view.size());
+    newline = view.find('\n');
   }
-  if (!found) {
+  if (newline == std::string_view::npos) {
     if (view.size() < kHeaderView)
       return false;
     separator.header_too_long = true;
     matters = true;
     return true;
   }
-  std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - view.data());
   std::string_view header = view.substr(0, newline);
   std::size_t length = header.size() - (!header.empty() && header.back() == '\r' ? 1 : 0);
   separator.after_header = separator.header + static_cast<std::int64_t>(newline) + 1;

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <vector>
-
-#include "platform/native_path.h"
 
 namespace dayscan {
 
@@ -84,58 +81,59 @@ Channel& NewChannel(Files& files, int channel, const std::string& name, FileHand
 
 void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
   CheckChannelFree(files, channel, name);
-  FileHandle handle = Attempt(files, [&] { return SysOpen(name, mode, files.typed_tail); });
+  FileHandle handle = Attempt(files, [&] { return files.ops.open(name, mode, files.typed_tail); });
   Channel& ch = NewChannel(files, channel, name, handle);
   if (mode == OpenMode::kRead) {
     ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        SysLength(handle, name), 4096, static_cast<std::int64_t>(kReadChunk)));
+        files.ops.length(handle, name), 4096, static_cast<std::int64_t>(kReadChunk)));
   }
 }
 
-void Flush(Channel& ch) {
+void Flush(const FileOps& ops, Channel& ch) {
   if (ch.pending.empty())
     return;
   std::string data;
   data.swap(ch.pending);  // what the system refuses is lost, not retried
-  SysWrite(ch.handle, data.data(), data.size(), ch.name);
+  ops.write(ch.handle, data.data(), data.size(), ch.name);
 }
 
 // Puts a new file in place of the old one once it is on the disk; the
 // attempt is what a refusal repeats. When it cannot be done the new file
 // goes and the old one stays.
 void PutInPlace(Files& files, Channel& ch) {
+  const FileOps& ops = files.ops;
   Replacement& replacement = *ch.replacing;
   try {
-    SysSync(ch.handle, ch.name);
-    SysClose(ch.handle, ch.name);
+    ops.sync(ch.handle, ch.name);
+    ops.close(ch.handle, ch.name);
     ch.handle = kNoHandle;
-    Attempt(files, [&] { SysReplace(replacement); });
+    Attempt(files, [&] { ops.replace(replacement); });
   } catch (...) {
     if (ch.handle != kNoHandle)
-      SysCloseQuietly(ch.handle);
-    SysDiscard(replacement);
+      ops.close_quietly(ch.handle);
+    ops.discard(replacement);
     throw;
   }
 }
 
 // For ends of the run that are already unwinding: what was written takes
 // the old file's place as far as the system allows, silently.
-void PutInPlaceQuietly(Channel& ch) {
+void PutInPlaceQuietly(const FileOps& ops, Channel& ch) {
   Replacement& replacement = *ch.replacing;
   try {
-    SysSync(ch.handle, ch.name);
+    ops.sync(ch.handle, ch.name);
   } catch (const Failure&) {
   }
-  SysCloseQuietly(ch.handle);
+  ops.close_quietly(ch.handle);
   try {
-    SysReplace(replacement);
+    ops.replace(replacement);
   } catch (const Failure&) {
-    SysDiscard(replacement);
+    ops.discard(replacement);
   }
 }
 
 // Reads more data behind the unread part; false when nothing more came.
-bool Fill(Channel& ch) {
+bool Fill(const FileOps& ops, Channel& ch) {
   if (ch.drained)
     return false;
   if (ch.begin > 0) {
@@ -152,7 +150,7 @@ bool Fill(Channel& ch) {
   else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
     ch.buffer.resize(ch.buffer.size() * 2);
   std::size_t got =
-      SysRead(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end, ch.name);
+      ops.read(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end, ch.name);
   if (got == 0) {
     ch.drained = true;
     return false;
@@ -219,14 +217,14 @@ Files::~Files() {
     if (!ch)
       continue;
     try {
-      Flush(*ch);
+      Flush(ops, *ch);
     } catch (const Failure&) {
       // The run is already ending; what could be written has been.
     }
     if (ch->replacing)
-      PutInPlaceQuietly(*ch);
+      PutInPlaceQuietly(ops, *ch);
     else
-      SysCloseQuietly(ch->handle);
+      ops.close_quietly(ch->handle);
     ch.reset();
   }
 }
@@ -246,20 +244,20 @@ void OpenForBinary(Files& files, int channel, const std::string& name) {
 void OpenForReplacing(Files& files, int channel, const std::string& name) {
   CheckChannelFree(files, channel, name);
   Replacement replacement =
-      Attempt(files, [&] { return SysOpenReplacement(name, files.typed_tail); });
+      Attempt(files, [&] { return files.ops.open_replacement(name, files.typed_tail); });
   Channel& ch = NewChannel(files, channel, name, replacement.handle);
   ch.replacing = std::move(replacement);
 }
 
 std::int64_t FileLength(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
-  return SysLength(ch.handle, ch.name) + static_cast<std::int64_t>(ch.pending.size());
+  return files.ops.length(ch.handle, ch.name) + static_cast<std::int64_t>(ch.pending.size());
 }
 
 bool AtEndOfFile(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   while (ch.begin == ch.end) {
-    if (!Fill(ch))
+    if (!Fill(files.ops, ch))
       return ch.begin == ch.end;
   }
   return false;
@@ -301,7 +299,7 @@ std::string_view ReadLine(Files& files, int channel) {
     std::size_t unread = ch.end - ch.begin;
     if (unread > kLongestLine + 1)  // the line and its CR
       RaiseLineTooLong(ch);
-    if (!Fill(ch)) {
+    if (!Fill(files.ops, ch)) {
       // A last line without a line end is read whole.
       std::string_view line = WholeLine(ch, ch.begin, ch.end);
       ch.begin = ch.end;
@@ -328,14 +326,14 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
           return true;
         }
         ch.begin = ch.end;
-        if (!Fill(ch))
+        if (!Fill(files.ops, ch))
           return true;
       }
     }
     // Keep only a tail that could be the start of a match.
     if (ch.end - ch.begin > keep)
       ch.begin = ch.end - keep;
-    if (!Fill(ch)) {
+    if (!Fill(files.ops, ch)) {
       ch.begin = ch.end;
       return false;
     }
@@ -350,7 +348,7 @@ std::int64_t LineNumber(Files& files, int channel) {
   // byte; they are counted here, from the file's start, only when asked.
   FileHandle handle = kNoHandle;
   try {
-    handle = SysOpen(ch.name, OpenMode::kRead, files.typed_tail);
+    handle = files.ops.open(ch.name, OpenMode::kRead, files.typed_tail);
   } catch (const Failure&) {
     return 0;
   }
@@ -360,7 +358,7 @@ std::int64_t LineNumber(Files& files, int channel) {
     for (std::int64_t left = ch.line_start; left > 0;) {
       std::size_t want = static_cast<std::size_t>(
           std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
-      std::size_t got = SysRead(handle, chunk.data(), want, ch.name);
+      std::size_t got = files.ops.read(handle, chunk.data(), want, ch.name);
       if (got == 0)
         break;
       lines += std::count(chunk.data(), chunk.data() + got, '\n');
@@ -369,7 +367,7 @@ std::int64_t LineNumber(Files& files, int channel) {
   } catch (const Failure&) {
     lines = 0;
   }
-  SysCloseQuietly(handle);
+  files.ops.close_quietly(handle);
   return lines;
 }
 
@@ -381,9 +379,9 @@ void Write(Files& files, int channel, std::string_view text, bool line_end) {
   // the write that meets it.
   if (line_end) {
     ch.pending.append("\r\n");
-    Flush(ch);
+    Flush(files.ops, ch);
   } else if (ch.pending.size() >= kWriteChunk) {
-    Flush(ch);
+    Flush(files.ops, ch);
   }
 }
 
@@ -397,29 +395,29 @@ void CloseChannel(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
   try {
-    Flush(ch);
+    Flush(files.ops, ch);
   } catch (const Failure&) {
     // A replaced file still gets what could be written, as a file written
     // in place would keep it.
     if (ch.replacing)
-      PutInPlaceQuietly(ch);
+      PutInPlaceQuietly(files.ops, ch);
     else
-      SysCloseQuietly(ch.handle);
+      files.ops.close_quietly(ch.handle);
     throw;
   }
   if (ch.replacing)
     PutInPlace(files, ch);
   else
-    SysClose(ch.handle, ch.name);
+    files.ops.close(ch.handle, ch.name);
 }
 
 void DiscardChannel(Files& files, int channel) {
   if (channel < 1 || channel >= static_cast<int>(files.channels.size()) || !files.channels[channel])
     return;
   std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
-  SysCloseQuietly(closing->handle);
+  files.ops.close_quietly(closing->handle);
   if (closing->replacing)
-    SysDiscard(*closing->replacing);
+    files.ops.discard(*closing->replacing);
 }
 
 void CloseAll(Files& files) {
@@ -439,18 +437,15 @@ void CloseAll(Files& files) {
 }
 
 void DeleteFile(Files& files, const std::string& name) {
-  Attempt(files, [&] { SysDelete(name, files.typed_tail); });
+  Attempt(files, [&] { files.ops.remove(name, files.typed_tail); });
 }
 
 bool SameFile(const Files& files, const std::string& name, const std::string& other) {
-  std::error_code error;
-  return std::filesystem::equivalent(NativePath(name, files.typed_tail),
-                                     NativePath(other, files.typed_tail), error) &&
-         !error;
+  return files.ops.same_file(name, other, files.typed_tail);
 }
 
 std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
-  if (!SysExists(name, files.typed_tail))
+  if (!files.ops.exists(name, files.typed_tail))
     return 0;
   OpenForBinary(files, 1, name);
   std::int64_t length = FileLength(files, 1);
@@ -461,7 +456,7 @@ std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
     if (length <= 0) {
       if (empty == EmptyFile::kDeleteWhereAllowed) {
         try {
-          SysDelete(name, files.typed_tail);
+          files.ops.remove(name, files.typed_tail);
         } catch (const Failure& failure) {
           if (failure.code != kAccessRefused)
             throw;

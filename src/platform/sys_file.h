@@ -1,11 +1,12 @@
 #pragma once
 
 // The system-specific half of the file operations: one implementation per
-// system (sys_file_posix.cc, later sys_file_win32.cc). Every function here
+// system (sys_file_posix.cc, sys_file_win32.cc). Every function here
 // raises a Failure with the code that the system error sorts into.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace dayscan {
@@ -66,5 +67,39 @@ void SysDiscard(const Replacement& replacement);
 void RemovePendingFiles();
 /// Deletes a file and says nothing; safe in a signal handler.
 void SysRemoveQuietly(const char* path);
+
+/// True when both names lead to one existing file.
+bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed = "");
+
+/// Whether this system lets a read-only file be deleted from a directory
+/// that may be written to: the in-memory file system follows it.
+bool SysDeletesReadOnlyFiles();
+
+/// The file operations as the channels reach them: the system's own, or a
+/// file system held in memory (sys_file_memory.h) for the tests and fuzz
+/// targets that run the program without the disk. Each behaves as the Sys
+/// function of its name.
+struct FileOps {
+  std::function<FileHandle(const std::string& name, OpenMode mode, const std::string& typed)>
+      open;
+  std::function<std::size_t(FileHandle, char* data, std::size_t size, const std::string& name)>
+      read;
+  std::function<void(FileHandle, const char* data, std::size_t size, const std::string& name)>
+      write;
+  std::function<std::int64_t(FileHandle, const std::string& name)> length;
+  std::function<void(FileHandle, const std::string& name)> close;
+  std::function<void(FileHandle)> close_quietly;
+  std::function<void(const std::string& name, const std::string& typed)> remove;
+  std::function<bool(const std::string& name, const std::string& typed)> exists;
+  std::function<Replacement(const std::string& name, const std::string& typed)> open_replacement;
+  std::function<void(FileHandle, const std::string& name)> sync;
+  std::function<void(const Replacement&)> replace;
+  std::function<void(const Replacement&)> discard;
+  std::function<bool(const std::string& name, const std::string& other, const std::string& typed)>
+      same_file;
+};
+
+/// The operations of the system the program runs on.
+FileOps SystemFileOps();
 
 }  // namespace dayscan

@@ -282,4 +282,9 @@ bool SysExists(const std::string& name, const std::string& typed) {
   RaiseSystemError(errno, path);
 }
 
+bool SysDeletesReadOnlyFiles() {
+  // Deleting is a change to the directory, not to the file.
+  return true;
+}
+
 }  // namespace dayscan

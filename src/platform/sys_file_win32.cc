@@ -298,4 +298,9 @@ bool SysExists(const std::string& name, const std::string& typed) {
   RaiseSystemError(error, path);
 }
 
+bool SysDeletesReadOnlyFiles() {
+  // The read-only attribute guards the file against deletion too.
+  return false;
+}
+
 }  // namespace dayscan

@@ -60,7 +60,10 @@ void CheckOnlyOutputsChange(const Snapshot& before, const Snapshot& after, const
     }
   }
   for (const auto& [name, entry] : after) {
-    Check(!IsLeftOverNewFile(name), "no DAYSCAN.TMP is left");
+    // One left by a killed run stays until a run writes beside it.
+    auto was = before.find(name);
+    Check(!IsLeftOverNewFile(name) || (was != before.end() && was->second == entry),
+          "no DAYSCAN.TMP is left");
     Check(before.count(name) == 1 || is_output(name), "no file but the outputs is made");
   }
 }
@@ -106,6 +109,17 @@ void CheckBulletin(const Snapshot& before, const RunOutcome& outcome) {
           "the bulletin begins with the header file's lines");
 }
 
+// Where `needle` stands last in `text`. A compare at every place would cost
+// the fuzzer's tracing of each one; the first byte is looked at first.
+std::size_t LastOf(std::string_view text, std::string_view needle) {
+  for (std::size_t at = text.size(); at >= needle.size(); --at) {
+    std::size_t start = at - needle.size();
+    if (text[start] == needle[0] && text.substr(start, needle.size()) == needle)
+      return start;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 RunOutcome RunCheckedBoard(MemoryFileSystem& board, const BoardRun& run) {
@@ -141,12 +155,14 @@ void CheckNumberedBulletin(const RunOutcome& outcome, std::size_t header_lines) 
   int caller_lines = 0;
   std::size_t at = 0;
   for (std::size_t line = 0; at < bulletin.size(); ++line) {
-    if (line >= header_lines && bulletin.compare(at, 3, "<3>") == 0)
+    // Compared byte by byte, which costs the fuzzer less than a compare.
+    if (line >= header_lines && bulletin.size() - at >= 3 && bulletin[at] == '<' &&
+        bulletin[at + 1] == '3' && bulletin[at + 2] == '>')
       ++caller_lines;
     at = bulletin.find('\n', at) + 1;
   }
-  std::size_t box = bulletin.rfind("<16>Calls:<17>");
-  if (box != std::string::npos && box > bulletin.rfind("<1>#   Caller"))
+  std::size_t box = LastOf(bulletin, "<16>Calls:<17>");
+  if (box != std::string::npos && box > LastOf(bulletin, "<1>#   Caller"))
     Check(std::atoi(bulletin.c_str() + box + 14) == caller_lines, "Calls counts the caller lines");
 }
 

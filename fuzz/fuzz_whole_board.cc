@@ -21,9 +21,11 @@ const BoardRun& RunFor(unsigned pick) {
       {"DISP/Today", "disp/TODAY.BBS", "disp/TODAY.RIP", {0, 1}, true},
       {"nodir\\today", "nodir/TODAY.BBS", "nodir/TODAY.RIP", {1}, false},
       {"/?", "TODAY.BBS", "TODAY.RIP", {0}, false},
-      {"-x", "TODAY.BBS", "TODAY.RIP", {2}, false},
-      {"", "TODAY.BBS", "TODAY.RIP", {2}, false},
-      {"disp\\", "TODAY.BBS", "TODAY.RIP", {2}, false},
+      // The settings are read before the tail is looked at: without them
+      // the failure screen ends the run.
+      {"-x", "TODAY.BBS", "TODAY.RIP", {1, 2}, false},
+      {"", "TODAY.BBS", "TODAY.RIP", {1, 2}, false},
+      {"disp\\", "TODAY.BBS", "TODAY.RIP", {1, 2}, false},
   };
   return runs[pick % 8];
 }

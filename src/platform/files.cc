@@ -354,7 +354,10 @@ std::int64_t LineNumber(Files& files, int channel) {
   }
   std::int64_t lines = 1;
   try {
-    std::vector<char> chunk(kReadChunk);
+    // No larger than the part to count: a record near the start of a small
+    // log costs no chunk of a megabyte.
+    std::vector<char> chunk(static_cast<std::size_t>(
+        std::min<std::int64_t>(ch.line_start, static_cast<std::int64_t>(kReadChunk))));
     for (std::int64_t left = ch.line_start; left > 0;) {
       std::size_t want = static_cast<std::size_t>(
           std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));

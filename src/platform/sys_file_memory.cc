@@ -39,7 +39,7 @@ std::string ParentOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                             [&](char x, char y) { return lower(x) == lower(y); });
@@ -50,13 +50,18 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 std::map<std::string, MemoryNode>::iterator FindEntry(MemoryFileSystem& system,
                                                       const std::string& directory,
                                                       const std::string& name) {
-  auto exact = system.nodes.find(Join(directory, name));
+  const std::string path = Join(directory, name);
+  auto exact = system.nodes.find(path);
   if (exact != system.nodes.end())
     return exact;
-  for (auto entry = system.nodes.begin(); entry != system.nodes.end(); ++entry) {
-    const std::string& path = entry->first;
-    if (ParentOf(path) == directory &&
-        SameIgnoringCase(path.substr(directory.empty() ? 0 : directory.size() + 1), name))
+  // The entries of a directory are the paths that begin with its own and a
+  // slash, and have no further slash.
+  const std::size_t skip = path.size() - name.size();
+  for (auto entry = system.nodes.lower_bound(path.substr(0, skip));
+       entry != system.nodes.end() && entry->first.compare(0, skip, path, 0, skip) == 0;
+       ++entry) {
+    std::string_view entry_name = std::string_view(entry->first).substr(skip);
+    if (entry_name.find('/') == std::string_view::npos && SameIgnoringCase(entry_name, name))
       return entry;
   }
   return system.nodes.end();

@@ -85,7 +85,7 @@ void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
   Channel& ch = NewChannel(files, channel, name, handle);
   if (mode == OpenMode::kRead) {
     ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        files.ops.length(handle, name), 4096, static_cast<std::int64_t>(kReadChunk)));
+        files.ops.length(handle, name), 512, static_cast<std::int64_t>(kReadChunk)));
   }
 }
 

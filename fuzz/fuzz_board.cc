@@ -7,8 +7,8 @@
 
 #include "platform/console.h"
 #include "platform/failure.h"
+#include "platform/text_to_number.h"
 #include "run/run.h"
-#include "run/text_to_number.h"
 
 namespace dayscan {
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "log_stamp.h"
+
 namespace dayscan {
 
 namespace {
@@ -12,7 +14,6 @@ constexpr const char* kNames[] = {"JOHN DOE",     "JANE SMITH", "OLD TIMER", "MA
 constexpr const char* kCities[] = {"ANYTOWN, ST", "SMALLVILLE, KS", "@0B@SPRINGFIELD@07@, IL",
                                    "RIVERSIDE, CA", "LAKEWOOD, OH"};
 constexpr const char* kSpeeds[] = {"1200", "2400", "9600", "14400", "14400", "19200", "300"};
-constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // A small generator of its own, so that a seed gives the same log anywhere.
 struct Random {
@@ -23,24 +24,6 @@ struct Random {
   }
   int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
 };
-
-std::string Stamp(const Date& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month % 100, date.day % 100,
-                date.year % 100);
-  return text;
-}
-
-Date DayBefore(Date date) {
-  if (--date.day > 0)
-    return date;
-  if (--date.month == 0) {
-    date.month = 12;
-    --date.year;
-  }
-  date.day = kDaysInMonth[date.month - 1];
-  return date;
-}
 
 std::string Clock(int minute) {
   char text[8];
@@ -57,10 +40,10 @@ void AppendRecord(std::string& log, Random& random, const Date& date) {
   log += time + " " + kNames[random.Below(8)] + " [" + std::to_string(1 + random.Below(900)) +
          "] - " + kCities[random.Below(5)];
   if (local)
-    log += " on local " + Stamp(date) + " " + time + ":00\r\n";
+    log += " on local " + MakeTodayStamp(date) + " " + time + ":00\r\n";
   else
-    log += std::string(" at ") + kSpeeds[random.Below(7)] + " on " + Stamp(date) + " " + time +
-           ":00\r\n";
+    log += std::string(" at ") + kSpeeds[random.Below(7)] + " on " + MakeTodayStamp(date) + " " +
+           time + ":00\r\n";
 
   int minute = start;
   for (int lines = 2 + random.Below(9); lines > 0; --lines) {
@@ -107,24 +90,14 @@ void MakeLog(const LogShape& shape, const std::function<bool(const std::string&)
   // An average record is about 330 bytes; spread the days to fill the size.
   std::int64_t past_records = shape.bytes / 330 - shape.today_records;
   int days = 365;
-  Date date = shape.today;
-  for (int d = 0; d < days; ++d)
-    date = DayBefore(date);
   for (int d = 0; d < days; ++d) {
+    const Date date = DaysBefore(shape.today, days - d);
     for (std::int64_t r = past_records * d / days; r < past_records * (d + 1) / days; ++r) {
       AppendRecord(piece, random, date);
       if (piece.size() >= (1 << 16)) {
         if (!put(piece))
           return;
         piece.clear();
-      }
-    }
-    date.day++;
-    if (date.day > kDaysInMonth[date.month - 1]) {
-      date.day = 1;
-      if (++date.month > 12) {
-        date.month = 1;
-        ++date.year;
       }
     }
   }

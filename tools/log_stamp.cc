@@ -2,18 +2,22 @@
 
 #include <chrono>
 
-#include "scan/scan_node_logs.h"
+#include "platform/date.h"
 
 namespace dayscan {
 
-Date DayBefore(const Date& date) {
+Date DaysBefore(const Date& date, int count) {
   using namespace std::chrono;
   year_month_day day{year{date.year}, month{static_cast<unsigned>(date.month)},
                      std::chrono::day{static_cast<unsigned>(date.day)}};
-  year_month_day before{sys_days{day} - days{1}};
+  year_month_day before{sys_days{day} - days{count}};
   return Date{static_cast<int>(static_cast<unsigned>(before.month())),
               static_cast<int>(static_cast<unsigned>(before.day())),
               static_cast<int>(before.year())};
+}
+
+Date DayBefore(const Date& date) {
+  return DaysBefore(date, 1);
 }
 
 std::string StampLog(std::string_view log_template, const Date& today) {

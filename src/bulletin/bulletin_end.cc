@@ -8,7 +8,7 @@
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/format_using.h"
-#include "scan/scan_node_logs.h"
+#include "platform/date.h"
 
 namespace dayscan {
 

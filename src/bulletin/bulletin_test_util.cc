@@ -34,4 +34,11 @@ std::string Rule(int count) {
   return std::string(count, kLineChar);
 }
 
+std::string Numbered(const char* prefix, int count, const char* line_end) {
+  std::string lines;
+  for (int n = 1; n <= count; ++n)
+    lines += prefix + std::to_string(n) + line_end;
+  return lines;
+}
+
 }  // namespace dayscan

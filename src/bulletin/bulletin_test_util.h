@@ -29,6 +29,8 @@ ColourCodeTable MarkedColourCodes();
 void OpenBulletin(RunState& run);
 /// Closes every file and returns the bulletin's bytes.
 std::string ClosedBulletin(RunState& run);
+/// Lines `prefix`1 to `prefix``count`, each ending in `line_end`.
+std::string Numbered(const char* prefix, int count, const char* line_end = kCrLf);
 /// `count` rule characters.
 std::string Rule(int count);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace dayscan {
 
@@ -96,6 +97,10 @@ std::string RowText(const Console& console, int row) {
   for (const Cell& cell : console.cells[row - 1])
     text += static_cast<char>(cell.ch);
   return text;
+}
+
+void AttachConsoleOps(Console& console, ConsoleOps ops) {
+  console.ops = std::move(ops);
 }
 
 }  // namespace dayscan

@@ -58,6 +58,9 @@ void SoundBell(Console& console);
 /// Brings the terminal up to date now, before a stretch without output.
 void RefreshConsole(Console& console);
 void Pause(Console& console, int seconds);
+/// Puts `ops` in place of the console's operations: the terminal attaches
+/// its own, tests a recorder.
+void AttachConsoleOps(Console& console, ConsoleOps ops);
 
 /// The text of row `row`, code page 437 bytes, trailing blanks kept.
 std::string RowText(const Console& console, int row);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace dayscan {
 
 struct Date {
@@ -19,5 +21,8 @@ struct DateTime {
 Date LocalDate();
 /// The date and time of now, in local time.
 DateTime LocalDateTime();
+
+/// The date as MM/DD/YY, the form in the logs' header lines.
+std::string MakeTodayStamp(const Date& date);
 
 }  // namespace dayscan

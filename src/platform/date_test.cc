@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string_view>
 
 namespace dayscan {
 namespace {
@@ -25,6 +26,21 @@ TEST(DateTest, LocalDateIsTodayInLocalTime) {
   EXPECT_TRUE(SameDate(today, before) || SameDate(today, after))
       << today.month << "/" << today.day << "/" << today.year;
   EXPECT_GE(today.year, 1980);
+}
+
+TEST(MakeTodayStamp, MonthDayAndTwoDigitYear) {
+  struct Case {
+    Date date;
+    std::string_view stamp;
+  } cases[] = {
+      {{3, 14, 1995}, "03/14/95"},
+      {{12, 1, 2000}, "12/01/00"},
+      {{1, 31, 2026}, "01/31/26"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    EXPECT_EQ(MakeTodayStamp(c.date), c.stamp);
+  }
 }
 
 }  // namespace

@@ -423,6 +423,11 @@ void DiscardChannel(Files& files, int channel) {
     files.ops.discard(*closing->replacing);
 }
 
+bool IsOpen(const Files& files, int channel) {
+  return channel >= 1 && channel < static_cast<int>(files.channels.size()) &&
+         files.channels[channel] != nullptr;
+}
+
 void CloseAll(Files& files) {
   std::exception_ptr first;
   for (std::size_t n = 0; n < files.channels.size(); ++n) {

@@ -76,6 +76,8 @@ void CloseChannel(Files& files, int channel);
 void DiscardChannel(Files& files, int channel);
 /// Closes every open channel; nothing open is nothing to do.
 void CloseAll(Files& files);
+/// True while `channel` is open.
+bool IsOpen(const Files& files, int channel);
 void DeleteFile(Files& files, const std::string& name);
 
 /// True when both names lead to one existing file.

@@ -195,7 +195,7 @@ TEST(FilesTest, ReplacingAtTheEndOfTheRunOrDiscarding) {
   DiscardChannel(files, 5);  // not open
   EXPECT_EQ(ReadFile("OUT.BBS"), "heading only\r\n");
   EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
-  EXPECT_FALSE(files.channels[5]);
+  EXPECT_FALSE(IsOpen(files, 5));
 }
 
 TEST(FilesTest, ReplacingKeepsPermissionsAndLinks) {
@@ -282,7 +282,7 @@ TEST(FilesTest, ProbeLeavesNothingBehind) {
   WriteFile("FULL.LOG", "12345");
   EXPECT_EQ(ProbeFile(files, "FULL.LOG"), 5);
   EXPECT_EQ(ReadFile("FULL.LOG"), "12345");
-  EXPECT_FALSE(files.channels[1]);
+  EXPECT_FALSE(IsOpen(files, 1));
 }
 
 // An empty node log in a directory where this user may not delete: the
@@ -352,7 +352,7 @@ TEST(FilesTest, RetriesARefusedAccessWhileTheHookReturns) {
   };
   OpenForWriting(files, 5, "OUT.BBS");
   EXPECT_EQ(attempts, (std::vector<int>{1, 2}));
-  EXPECT_TRUE(files.channels[5]);
+  EXPECT_TRUE(IsOpen(files, 5));
 }
 
 TEST(FilesTest, ResolvesNamesRegardlessOfLetterCase) {

@@ -5,7 +5,6 @@
 
 #include "run/error_recovery.h"
 #include "run/run_end.h"
-#include "run/text_to_number.h"
 
 namespace dayscan {
 
@@ -72,10 +71,6 @@ void DeriveOutputNames(RunState& run) {
 
 void ResetDayCounters(RunState& run) {
   run.totals = DayTotals{};
-}
-
-float NodeCountValue(const RunState& run) {
-  return TextToNumber(run.settings.NodeCount);
 }
 
 void SyntaxScreen(RunState& run, int status, std::string_view cause) {

@@ -17,8 +17,6 @@ void ReadConfiguration(RunState& run);
 void DeriveOutputNames(RunState& run);
 /// Sets the twelve day counters to 0.
 void ResetDayCounters(RunState& run);
-/// The `NodeCount` line read as a number, anew at each call.
-float NodeCountValue(const RunState& run);
 /// True for a command tail that asks how the program is called.
 bool AsksForHelp(const std::string& command_tail);
 /// Why the output name cannot name a bulletin (an option the program does

@@ -50,7 +50,7 @@ std::string BuildRipBulletinIfTemplate(RunState& run) {
     CloseAll(run.files);
   } catch (const Failure& failure) {
     // The RIP bulletin was begun once its channel was opened.
-    bool begun = built || run.files.channels[kRipBulletinChannel] != nullptr;
+    bool begun = built || IsOpen(run.files, kRipBulletinChannel);
     return AbandonRipBulletin(run, failure, begun);
   }
   return "";

@@ -15,7 +15,7 @@
 
 #include "platform/date.h"
 #include "scan/scan_node_logs.h"
-#include "screen/screen_test_util.h"
+#include "platform/test_terminal.h"
 #include "test_util.h"
 
 namespace dayscan {

@@ -43,7 +43,7 @@ namespace {
   WriteBulletinHeading(run);
   run.NodeCounter = 0;
   run.ScanStarted = "YES";
-  ScanNodeLogs(run);
+  ScanNodeLogs(run, WriteCallerLine);
   WriteNoCallsLine(run);
   Finish(run);
 }

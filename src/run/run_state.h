@@ -11,10 +11,11 @@
 #include "platform/console.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/text_to_number.h"
+#include "platform/version.h"
 
 namespace dayscan {
 
-inline constexpr char kVersion[] = "2.00";
 inline constexpr char kNotice[] = "Today's Callers Bulletin for WILDCAT! BBS";
 
 inline constexpr char kStatusOpening[] = "Opening WILDCAT Logs ";
@@ -107,5 +108,10 @@ struct RunState {
   /// Attempts made at the operation the system refuses.
   int refused_attempts = 0;
 };
+
+/// The `NodeCount` line read as a number, anew at each call.
+inline float NodeCountValue(const RunState& run) {
+  return TextToNumber(run.settings.NodeCount);
+}
 
 }  // namespace dayscan

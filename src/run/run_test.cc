@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/native_path.h"
@@ -20,8 +21,10 @@ struct Waits {
   int pauses = 0;
   int bells = 0;
   void Attach(Console& console) {
-    console.ops.pause = [this](int) { ++pauses; };
-    console.ops.bell = [this] { ++bells; };
+    ConsoleOps ops;
+    ops.bell = [this] { ++bells; };
+    ops.pause = [this](int) { ++pauses; };
+    AttachConsoleOps(console, std::move(ops));
   }
 };
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/failure.h"
-#include "run/text_to_number.h"
+#include "platform/text_to_number.h"
 #include "scan/scan_node_logs.h"
 #include "screen/status_screen.h"
 

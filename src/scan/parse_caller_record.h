@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "bulletin/bulletin_heading.h"
 #include "run/run_state.h"
 
 namespace dayscan {
 
-/// Hands a listed caller over to the bulletin writer. The run always hands
-/// over to `WriteCallerLine`; tests put a recorder in its place.
+/// Hands a listed caller over to the bulletin writer: run control passes
+/// `WriteCallerLine`, tests a recorder.
 using ListCaller = std::function<void(RunState&)>;
 
 /// Cuts a caller record of today into the caller entry, adds it to the day
@@ -18,9 +17,7 @@ using ListCaller = std::function<void(RunState&)>;
 /// that the settings leave out. Reads the rest of the record from channel 1.
 /// False when the log ends inside the record: it is then neither listed nor
 /// counted.
-bool ParseCallerRecord(RunState& run,
-                       std::string_view header,
-                       const ListCaller& list_caller = WriteCallerLine);
+bool ParseCallerRecord(RunState& run, std::string_view header, const ListCaller& list_caller);
 
 /// The connect speed read from its fixed place near the end of a header line.
 std::string ConnectSpeedOf(std::string_view header);

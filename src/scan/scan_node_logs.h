@@ -13,14 +13,12 @@ namespace dayscan {
 /// The separator line that opens every record holds this.
 inline constexpr std::string_view kSeparator = "------------------";
 
-/// Today's date as MM/DD/YY, the form in the logs' header lines.
-std::string MakeTodayStamp(const Date& date);
 /// "ACTIVITY." and the node number, padded with zeros to three digits.
 std::string LogName(float node_counter);
 
 /// The node loop: scans the logs of node 1 up to `NodeCountValue` and hands
 /// every listed caller over to `list_caller`.
-void ScanNodeLogs(RunState& run, const ListCaller& list_caller = WriteCallerLine);
+void ScanNodeLogs(RunState& run, const ListCaller& list_caller);
 /// Reads on in the log on channel 1 to the next header line of today and
 /// returns it; nothing when the log ends first.
 std::optional<std::string> FindTodayRecord(RunState& run);

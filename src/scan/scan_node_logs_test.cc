@@ -15,21 +15,6 @@ namespace {
 
 constexpr char kSeparator[] = "------------------";
 
-TEST(MakeTodayStamp, MonthDayAndTwoDigitYear) {
-  struct Case {
-    Date date;
-    std::string_view stamp;
-  } cases[] = {
-      {{3, 14, 1995}, "03/14/95"},
-      {{12, 1, 2000}, "12/01/00"},
-      {{1, 31, 2026}, "01/31/26"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stamp);
-    EXPECT_EQ(MakeTodayStamp(c.date), c.stamp);
-  }
-}
-
 TEST(LogName, NodeNumberPaddedToThreeDigits) {
   struct Case {
     float node;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "screen/screen_test_util.h"
+#include "platform/test_terminal.h"
 #include "test_util.h"
 
 namespace dayscan {

@@ -13,7 +13,7 @@
 #include "platform/date.h"
 #include "platform/terminal_render.h"
 #include "run/run_state.h"
-#include "screen/screen_test_util.h"
+#include "platform/test_terminal.h"
 #include "screen/status_screen.h"
 #include "test_util.h"
 

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "run/run_state.h"
-#include "screen/screen_test_util.h"
+#include "platform/test_terminal.h"
 #include "test_util.h"
 
 namespace dayscan {
@@ -122,7 +123,9 @@ TEST(StatusScreenTest, CallerName) {
 TEST(StatusScreenTest, Leave) {
   Console console;
   std::vector<int> pauses;
-  console.ops.pause = [&pauses](int seconds) { pauses.push_back(seconds); };
+  ConsoleOps ops;
+  ops.pause = [&pauses](int seconds) { pauses.push_back(seconds); };
+  AttachConsoleOps(console, std::move(ops));
   DrawStatusScreen(console);
   ShowStatus(console, kStatusWriting);
   LeaveStatusScreen(console);

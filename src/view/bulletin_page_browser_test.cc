@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "screen/screen_test_util.h"
+#include "platform/test_terminal.h"
 #include "test_util.h"
 #include "view/test_picture.h"
 

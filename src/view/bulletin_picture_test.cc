@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/screen_test_util.h"
+#include "platform/test_terminal.h"
 #include "test_util.h"
 #include "view/test_picture.h"
 

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "screen/screen_test_util.h"
+#include "platform/test_terminal.h"
 #include "test_util.h"
 #include "view/bulletin_grid.h"
 #include "view/bulletin_pager.h"

@@ -1,4 +1,4 @@
-#include "run/text_to_number.h"
+#include "platform/text_to_number.h"
 
 #include <gtest/gtest.h>
 

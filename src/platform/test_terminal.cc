@@ -1,4 +1,4 @@
-#include "screen/screen_test_util.h"
+#include "platform/test_terminal.h"
 
 #include <chrono>
 #include <filesystem>

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "platform/date.h"
-#include "screen/screen_test_util.h"
+#include "platform/test_terminal.h"
 #include "test_util.h"
 
 namespace dayscan {

@@ -10,8 +10,7 @@
 
 #include "platform/date.h"
 #include "platform/terminal.h"
-#include "screen/screen_test_util.h"
-#include "screen/status_screen.h"
+#include "platform/test_terminal.h"
 #include "test_util.h"
 
 namespace dayscan {
@@ -140,15 +139,18 @@ TEST(TerminalModesTest, KeysAreTheProgramsOnlyWhereItDraws) {
   }
 }
 
-// The half of the test below that runs in the pane: the status screen
-// drawn on the terminal with its keys held, and an exception that escapes.
+// The half of the test below that runs in the pane: a screen drawn on the
+// terminal with its keys held, and an exception that escapes.
 TEST(TerminalModesTest, GuardChild) {
   if (std::getenv("DAYSCAN_GUARD_CHILD") == nullptr)
     GTEST_SKIP() << "run by GuardPutsTheTerminalBack in a terminal";
   auto console = std::make_unique<Console>();
   try {
     TerminalGuard terminal(*console);
-    DrawStatusScreen(*console);
+    ClearScreen(*console);
+    SetColour(*console, 14, 1);
+    MoveCursor(*console, 8, 30);
+    Print(*console, "drawn in colour", false);
     RefreshConsole(*console);
     throw std::runtime_error("escapes the run");
   } catch (const std::runtime_error&) {

@@ -35,8 +35,9 @@ Snapshot Take(const MemoryFileSystem& board) {
 
 bool IsLeftOverNewFile(const std::string& name) {
   constexpr std::string_view kNew = "DAYSCAN.TMP";
-  return name.size() >= kNew.size() && name.compare(name.size() - kNew.size(), kNew.size(), kNew) == 0 &&
-         (name.size() == kNew.size() || name[name.size() - kNew.size() - 1] == '/');
+  if (name.size() < kNew.size() || name.compare(name.size() - kNew.size(), kNew.size(), kNew) != 0)
+    return false;
+  return name.size() == kNew.size() || name[name.size() - kNew.size() - 1] == '/';
 }
 
 std::string CrLfLines(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {

@@ -81,11 +81,13 @@ Channel& NewChannel(Files& files, int channel, const std::string& name, FileHand
 
 void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
   CheckChannelFree(files, channel, name);
-  FileHandle handle = Attempt(files, [&] { return files.ops.open(name, mode, files.typed_tail); });
+  const FileOps& ops = files.ops;
+  FileHandle handle =
+      Attempt(files, [&] { return ops.open(ops.context, name, mode, files.typed_tail); });
   Channel& ch = NewChannel(files, channel, name, handle);
   if (mode == OpenMode::kRead) {
     ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        files.ops.length(handle, name), 512, static_cast<std::int64_t>(kReadChunk)));
+        ops.length(ops.context, handle, name), 512, static_cast<std::int64_t>(kReadChunk)));
   }
 }
 
@@ -94,7 +96,7 @@ void Flush(const FileOps& ops, Channel& ch) {
     return;
   std::string data;
   data.swap(ch.pending);  // what the system refuses is lost, not retried
-  ops.write(ch.handle, data.data(), data.size(), ch.name);
+  ops.write(ops.context, ch.handle, data.data(), data.size(), ch.name);
 }
 
 // Puts a new file in place of the old one once it is on the disk; the
@@ -104,14 +106,14 @@ void PutInPlace(Files& files, Channel& ch) {
   const FileOps& ops = files.ops;
   Replacement& replacement = *ch.replacing;
   try {
-    ops.sync(ch.handle, ch.name);
-    ops.close(ch.handle, ch.name);
+    ops.sync(ops.context, ch.handle, ch.name);
+    ops.close(ops.context, ch.handle, ch.name);
     ch.handle = kNoHandle;
-    Attempt(files, [&] { ops.replace(replacement); });
+    Attempt(files, [&] { ops.replace(ops.context, replacement); });
   } catch (...) {
     if (ch.handle != kNoHandle)
-      ops.close_quietly(ch.handle);
-    ops.discard(replacement);
+      ops.close_quietly(ops.context, ch.handle);
+    ops.discard(ops.context, replacement);
     throw;
   }
 }
@@ -121,14 +123,14 @@ void PutInPlace(Files& files, Channel& ch) {
 void PutInPlaceQuietly(const FileOps& ops, Channel& ch) {
   Replacement& replacement = *ch.replacing;
   try {
-    ops.sync(ch.handle, ch.name);
+    ops.sync(ops.context, ch.handle, ch.name);
   } catch (const Failure&) {
   }
-  ops.close_quietly(ch.handle);
+  ops.close_quietly(ops.context, ch.handle);
   try {
-    ops.replace(replacement);
+    ops.replace(ops.context, replacement);
   } catch (const Failure&) {
-    ops.discard(replacement);
+    ops.discard(ops.context, replacement);
   }
 }
 
@@ -150,7 +152,8 @@ bool Fill(const FileOps& ops, Channel& ch) {
   else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
     ch.buffer.resize(ch.buffer.size() * 2);
   std::size_t got =
-      ops.read(ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end, ch.name);
+      ops.read(ops.context, ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end,
+               ch.name);
   if (got == 0) {
     ch.drained = true;
     return false;
@@ -224,7 +227,7 @@ Files::~Files() {
     if (ch->replacing)
       PutInPlaceQuietly(ops, *ch);
     else
-      ops.close_quietly(ch->handle);
+      ops.close_quietly(ops.context, ch->handle);
     ch.reset();
   }
 }
@@ -244,14 +247,17 @@ void OpenForBinary(Files& files, int channel, const std::string& name) {
 void OpenForReplacing(Files& files, int channel, const std::string& name) {
   CheckChannelFree(files, channel, name);
   Replacement replacement =
-      Attempt(files, [&] { return files.ops.open_replacement(name, files.typed_tail); });
+      Attempt(files, [&] {
+        return files.ops.open_replacement(files.ops.context, name, files.typed_tail);
+      });
   Channel& ch = NewChannel(files, channel, name, replacement.handle);
   ch.replacing = std::move(replacement);
 }
 
 std::int64_t FileLength(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
-  return files.ops.length(ch.handle, ch.name) + static_cast<std::int64_t>(ch.pending.size());
+  return files.ops.length(files.ops.context, ch.handle, ch.name) +
+         static_cast<std::int64_t>(ch.pending.size());
 }
 
 bool AtEndOfFile(Files& files, int channel) {
@@ -348,7 +354,7 @@ std::int64_t LineNumber(Files& files, int channel) {
   // byte; they are counted here, from the file's start, only when asked.
   FileHandle handle = kNoHandle;
   try {
-    handle = files.ops.open(ch.name, OpenMode::kRead, files.typed_tail);
+    handle = files.ops.open(files.ops.context, ch.name, OpenMode::kRead, files.typed_tail);
   } catch (const Failure&) {
     return 0;
   }
@@ -361,7 +367,7 @@ std::int64_t LineNumber(Files& files, int channel) {
     for (std::int64_t left = ch.line_start; left > 0;) {
       std::size_t want = static_cast<std::size_t>(
           std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
-      std::size_t got = files.ops.read(handle, chunk.data(), want, ch.name);
+      std::size_t got = files.ops.read(files.ops.context, handle, chunk.data(), want, ch.name);
       if (got == 0)
         break;
       lines += std::count(chunk.data(), chunk.data() + got, '\n');
@@ -370,7 +376,7 @@ std::int64_t LineNumber(Files& files, int channel) {
   } catch (const Failure&) {
     lines = 0;
   }
-  files.ops.close_quietly(handle);
+  files.ops.close_quietly(files.ops.context, handle);
   return lines;
 }
 
@@ -405,22 +411,22 @@ void CloseChannel(Files& files, int channel) {
     if (ch.replacing)
       PutInPlaceQuietly(files.ops, ch);
     else
-      files.ops.close_quietly(ch.handle);
+      files.ops.close_quietly(files.ops.context, ch.handle);
     throw;
   }
   if (ch.replacing)
     PutInPlace(files, ch);
   else
-    files.ops.close(ch.handle, ch.name);
+    files.ops.close(files.ops.context, ch.handle, ch.name);
 }
 
 void DiscardChannel(Files& files, int channel) {
   if (channel < 1 || channel >= static_cast<int>(files.channels.size()) || !files.channels[channel])
     return;
   std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
-  files.ops.close_quietly(closing->handle);
+  files.ops.close_quietly(files.ops.context, closing->handle);
   if (closing->replacing)
-    files.ops.discard(*closing->replacing);
+    files.ops.discard(files.ops.context, *closing->replacing);
 }
 
 bool IsOpen(const Files& files, int channel) {
@@ -445,15 +451,15 @@ void CloseAll(Files& files) {
 }
 
 void DeleteFile(Files& files, const std::string& name) {
-  Attempt(files, [&] { files.ops.remove(name, files.typed_tail); });
+  Attempt(files, [&] { files.ops.remove(files.ops.context, name, files.typed_tail); });
 }
 
 bool SameFile(const Files& files, const std::string& name, const std::string& other) {
-  return files.ops.same_file(name, other, files.typed_tail);
+  return files.ops.same_file(files.ops.context, name, other, files.typed_tail);
 }
 
 std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
-  if (!files.ops.exists(name, files.typed_tail))
+  if (!files.ops.exists(files.ops.context, name, files.typed_tail))
     return 0;
   OpenForBinary(files, 1, name);
   std::int64_t length = FileLength(files, 1);
@@ -464,7 +470,7 @@ std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
     if (length <= 0) {
       if (empty == EmptyFile::kDeleteWhereAllowed) {
         try {
-          files.ops.remove(name, files.typed_tail);
+          files.ops.remove(files.ops.context, name, files.typed_tail);
         } catch (const Failure& failure) {
           if (failure.code != kAccessRefused)
             throw;

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace dayscan {
@@ -78,25 +77,28 @@ bool SysDeletesReadOnlyFiles();
 /// The file operations as the channels reach them: the system's own, or a
 /// file system held in memory (sys_file_memory.h) for the tests and fuzz
 /// targets that run the program without the disk. Each behaves as the Sys
-/// function of its name.
+/// function of its name, and is handed `context` first.
 struct FileOps {
-  std::function<FileHandle(const std::string& name, OpenMode mode, const std::string& typed)>
-      open;
-  std::function<std::size_t(FileHandle, char* data, std::size_t size, const std::string& name)>
-      read;
-  std::function<void(FileHandle, const char* data, std::size_t size, const std::string& name)>
-      write;
-  std::function<std::int64_t(FileHandle, const std::string& name)> length;
-  std::function<void(FileHandle, const std::string& name)> close;
-  std::function<void(FileHandle)> close_quietly;
-  std::function<void(const std::string& name, const std::string& typed)> remove;
-  std::function<bool(const std::string& name, const std::string& typed)> exists;
-  std::function<Replacement(const std::string& name, const std::string& typed)> open_replacement;
-  std::function<void(FileHandle, const std::string& name)> sync;
-  std::function<void(const Replacement&)> replace;
-  std::function<void(const Replacement&)> discard;
-  std::function<bool(const std::string& name, const std::string& other, const std::string& typed)>
-      same_file;
+  /// What the operations work on: the file system in memory, or nothing.
+  void* context = nullptr;
+  FileHandle (*open)(void* context, const std::string& name, OpenMode mode,
+                     const std::string& typed);
+  std::size_t (*read)(void* context, FileHandle, char* data, std::size_t size,
+                      const std::string& name);
+  void (*write)(void* context, FileHandle, const char* data, std::size_t size,
+                const std::string& name);
+  std::int64_t (*length)(void* context, FileHandle, const std::string& name);
+  void (*close)(void* context, FileHandle, const std::string& name);
+  void (*close_quietly)(void* context, FileHandle);
+  void (*remove)(void* context, const std::string& name, const std::string& typed);
+  bool (*exists)(void* context, const std::string& name, const std::string& typed);
+  Replacement (*open_replacement)(void* context, const std::string& name,
+                                  const std::string& typed);
+  void (*sync)(void* context, FileHandle, const std::string& name);
+  void (*replace)(void* context, const Replacement&);
+  void (*discard)(void* context, const Replacement&);
+  bool (*same_file)(void* context, const std::string& name, const std::string& other,
+                    const std::string& typed);
 };
 
 /// The operations of the system the program runs on.

@@ -266,38 +266,46 @@ bool SameFile(MemoryFileSystem& system, const std::string& name, const std::stri
          (b.node || b.is_root) && a.path == b.path && a.is_root == b.is_root;
 }
 
+MemoryFileSystem& Of(void* context) {
+  return *static_cast<MemoryFileSystem*>(context);
+}
+
 }  // namespace
 
 FileOps MemoryFileOps(MemoryFileSystem& system) {
-  MemoryFileSystem* fs = &system;
   FileOps ops;
-  ops.open = [fs](const std::string& name, OpenMode mode, const std::string&) {
-    return Open(*fs, name, mode);
+  ops.context = &system;
+  ops.open = [](void* fs, const std::string& name, OpenMode mode, const std::string&) {
+    return Open(Of(fs), name, mode);
   };
-  ops.read = [fs](FileHandle handle, char* data, std::size_t size, const std::string& name) {
-    return Read(*fs, handle, data, size, name);
+  ops.read = [](void* fs, FileHandle handle, char* data, std::size_t size,
+                const std::string& name) { return Read(Of(fs), handle, data, size, name); };
+  ops.write = [](void* fs, FileHandle handle, const char* data, std::size_t size,
+                 const std::string& name) { Write(Of(fs), handle, data, size, name); };
+  ops.length = [](void* fs, FileHandle handle, const std::string& name) {
+    return static_cast<std::int64_t>(HandleOf(Of(fs), handle, name).data->size());
   };
-  ops.write = [fs](FileHandle handle, const char* data, std::size_t size,
-                   const std::string& name) { Write(*fs, handle, data, size, name); };
-  ops.length = [fs](FileHandle handle, const std::string& name) {
-    return static_cast<std::int64_t>(HandleOf(*fs, handle, name).data->size());
+  ops.close = [](void* fs, FileHandle handle, const std::string& name) {
+    HandleOf(Of(fs), handle, name);
+    Of(fs).handles.erase(handle);
   };
-  ops.close = [fs](FileHandle handle, const std::string& name) {
-    HandleOf(*fs, handle, name);
-    fs->handles.erase(handle);
+  ops.close_quietly = [](void* fs, FileHandle handle) { Of(fs).handles.erase(handle); };
+  ops.remove = [](void* fs, const std::string& name, const std::string&) { Delete(Of(fs), name); };
+  ops.exists = [](void* fs, const std::string& name, const std::string&) {
+    return Exists(Of(fs), name);
   };
-  ops.close_quietly = [fs](FileHandle handle) { fs->handles.erase(handle); };
-  ops.remove = [fs](const std::string& name, const std::string&) { Delete(*fs, name); };
-  ops.exists = [fs](const std::string& name, const std::string&) { return Exists(*fs, name); };
-  ops.open_replacement = [fs](const std::string& name, const std::string&) {
-    return OpenReplacement(*fs, name);
+  ops.open_replacement = [](void* fs, const std::string& name, const std::string&) {
+    return OpenReplacement(Of(fs), name);
   };
-  ops.sync = [fs](FileHandle handle, const std::string& name) { HandleOf(*fs, handle, name); };
-  ops.replace = [fs](const Replacement& replacement) { Replace(*fs, replacement); };
-  ops.discard = [fs](const Replacement& replacement) { fs->nodes.erase(replacement.path); };
-  ops.same_file = [fs](const std::string& name, const std::string& other, const std::string&) {
-    return SameFile(*fs, name, other);
+  ops.sync = [](void* fs, FileHandle handle, const std::string& name) {
+    HandleOf(Of(fs), handle, name);
   };
+  ops.replace = [](void* fs, const Replacement& replacement) { Replace(Of(fs), replacement); };
+  ops.discard = [](void* fs, const Replacement& replacement) {
+    Of(fs).nodes.erase(replacement.path);
+  };
+  ops.same_file = [](void* fs, const std::string& name, const std::string& other,
+                     const std::string&) { return SameFile(Of(fs), name, other); };
   return ops;
 }
 

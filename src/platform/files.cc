@@ -94,9 +94,15 @@ void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
 void Flush(const FileOps& ops, Channel& ch) {
   if (ch.pending.empty())
     return;
-  std::string data;
-  data.swap(ch.pending);  // what the system refuses is lost, not retried
-  ops.write(ops.context, ch.handle, data.data(), data.size(), ch.name);
+  // What the system refuses is lost, not retried. The buffer itself is
+  // kept, so that the next line costs no allocation.
+  try {
+    ops.write(ops.context, ch.handle, ch.pending.data(), ch.pending.size(), ch.name);
+  } catch (...) {
+    ch.pending.clear();
+    throw;
+  }
+  ch.pending.clear();
 }
 
 // Puts a new file in place of the old one once it is on the disk; the

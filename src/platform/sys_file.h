@@ -70,9 +70,16 @@ void SysRemoveQuietly(const char* path);
 /// True when both names lead to one existing file.
 bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed = "");
 
-/// Whether this system lets a read-only file be deleted from a directory
-/// that may be written to: the in-memory file system follows it.
-bool SysDeletesReadOnlyFiles();
+/// Where this system's files behave differently from another's; the
+/// in-memory file system follows them.
+struct SysFileRules {
+  /// A read-only file may be deleted from a directory that may be written to.
+  bool deletes_read_only_files = true;
+  /// A file put in place of another takes its name as the program spells
+  /// it, rather than keeping the old file's letter case.
+  bool replace_names_as_given = false;
+};
+SysFileRules SystemFileRules();
 
 /// The file operations as the channels reach them: the system's own, or a
 /// file system held in memory (sys_file_memory.h) for the tests and fuzz

@@ -216,7 +216,7 @@ void Delete(MemoryFileSystem& system, const std::string& name) {
   if (!at.node)
     Raise(kFileNotFound, at.path, "not found");
   if (DirectoryIsReadOnly(system, at.directory) ||
-      (at.node->read_only && !SysDeletesReadOnlyFiles()))
+      (at.node->read_only && !system.rules.deletes_read_only_files))
     RaiseDenied(at.path);
   system.nodes.erase(at.path);
 }
@@ -237,7 +237,9 @@ Replacement OpenReplacement(MemoryFileSystem& system, const std::string& name) {
   if (at.node && at.node->read_only)
     RaiseDenied(at.path);
   Replacement replacement;
-  replacement.target = at.path;
+  replacement.target = system.rules.replace_names_as_given
+                           ? Join(at.directory, Components(name).back())
+                           : at.path;
   replacement.path = Join(at.directory, kReplacementName);
   auto left = system.nodes.find(replacement.path);
   if (left != system.nodes.end() && left->second.directory)
@@ -256,6 +258,12 @@ void Replace(MemoryFileSystem& system, const Replacement& replacement) {
     RaiseDirectory(replacement.target);
   MemoryNode moved = from->second;
   system.nodes.erase(from);
+  // The old file may be spelt otherwise than the name it now goes by.
+  std::string directory = ParentOf(replacement.target);
+  auto old = FindEntry(system, directory,
+                       replacement.target.substr(directory.empty() ? 0 : directory.size() + 1));
+  if (old != system.nodes.end() && old->first != replacement.target)
+    system.nodes.erase(old);
   system.nodes[replacement.target] = moved;
 }
 

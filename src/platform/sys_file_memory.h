@@ -36,6 +36,8 @@ struct MemoryFileSystem {
   std::map<std::string, MemoryNode> nodes;
   std::map<FileHandle, MemoryHandle> handles;
   FileHandle next_handle = 1;
+  /// Those of the system the program is built for.
+  SysFileRules rules = SystemFileRules();
 };
 
 /// The operations on `system`, which must outlive them.

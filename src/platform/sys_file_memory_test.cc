@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -232,14 +234,33 @@ const std::vector<FileCase>& Cases() {
   return cases;
 }
 
+// Whether this user is refused writing to a read-only file, as the board's
+// users are; a user who may write to any file (root under wine) is not.
+bool ReadOnlyFilesRefuseWriting() {
+  ScopedTempDir dir;
+  WriteFile("PROBE", "x");
+  MakeReadOnly("PROBE");
+  return !std::ofstream("PROBE", std::ios::binary | std::ios::app).good();
+}
+
+bool HasReadOnlyEntry(const FileCase& c) {
+  return std::any_of(c.board.begin(), c.board.end(), [](const Entry& e) { return e.read_only; });
+}
+
 // The in-memory file system stands in for the disk only where it gives the
 // same results: the same cases on both, compared in full.
 TEST(SysFileMemoryTest, TheSameCasesGiveTheSameResultsAsOnTheDisk) {
-  // A user who may write to read-only files would see other results.
+  // Where this user may write to read-only files, the cases with one run as
+  // an unprivileged user, or are left out.
   const ChildLimits unprivileged{.unprivileged = true};
   const bool in_child = CanRunInChild(unprivileged);
+  const bool read_only_holds = in_child || ReadOnlyFilesRefuseWriting();
   for (const FileCase& c : Cases()) {
     SCOPED_TRACE(c.what);
+    if (HasReadOnlyEntry(c) && !read_only_holds) {
+      std::cout << "[ left out ] " << c.what << ": this user may write to read-only files\n";
+      continue;
+    }
     ScopedTempDir dir;
     std::string on_disk;
     if (in_child) {

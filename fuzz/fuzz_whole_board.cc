@@ -66,15 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PutMemoryDirectory(board, "LOGS");
   for (std::size_t node = 1; node + 2 < parts.size(); ++node)
     PutSection(board, "LOGS/ACTIVITY.00" + std::to_string(node), parts[node + 2], true);
+  // A run that writes nothing finds the old files beside it, so that they
+  // make no directory that its tail names.
+  const std::string bulletin = run.writes ? run.bulletin : "TODAY.BBS";
+  const std::string rip = run.writes ? run.rip : "TODAY.RIP";
   if (flags & 0x08) {
-    PutMemoryFile(board, run.bulletin, "old bulletin\r\n");
-    board.nodes[run.bulletin].read_only = (flags & 0x10) != 0;
+    PutMemoryFile(board, bulletin, "old bulletin\r\n");
+    board.nodes[bulletin].read_only = (flags & 0x10) != 0;
   }
   if (flags & 0x20)
-    PutMemoryFile(board, ParentOf(run.bulletin) + "DAYSCAN.TMP", "left by a killed run");
+    PutMemoryFile(board, ParentOf(bulletin) + "DAYSCAN.TMP", "left by a killed run");
   board.nodes["LOGS"].read_only = (flags & 0x40) != 0;
   if (flags & 0x80)
-    PutMemoryFile(board, run.rip, "old RIP bulletin\r\n");
+    PutMemoryFile(board, rip, "old RIP bulletin\r\n");
 
   std::string header;
   if (board.nodes.count("DAYSCAN.HDR"))

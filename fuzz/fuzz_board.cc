@@ -162,8 +162,11 @@ void CheckNumberedBulletin(const RunOutcome& outcome, std::size_t header_lines) 
       ++caller_lines;
     at = bulletin.find('\n', at) + 1;
   }
+  // The totals box follows the legend, which no caller's text can begin a
+  // line with.
+  std::size_t legend = LastOf(bulletin, "\r\n<11>C <12>= ");
   std::size_t box = LastOf(bulletin, "<16>Calls:<17>");
-  if (box != std::string::npos && box > LastOf(bulletin, "<1>#   Caller"))
+  if (legend != std::string::npos && box != std::string::npos && box > legend)
     Check(std::atoi(bulletin.c_str() + box + 14) == caller_lines, "Calls counts the caller lines");
 }
 

@@ -18,10 +18,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Tests and test discovery run the .exe files under wine: quiet, and with a
-# UTF-8 locale so that console text outside ASCII comes through.
+# Tests and test discovery run the .exe files under wine: quiet, with a
+# UTF-8 locale so that console text outside ASCII comes through, and in a wine
+# prefix of this build tree's own, so that no other wine user on the machine
+# shares (or stops) its wine server.
 find_program(DAYSCAN_ENV env)
 find_program(DAYSCAN_WINE NAMES wine wine64)
+set(DAYSCAN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 if(DAYSCAN_ENV AND DAYSCAN_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DAYSCAN_ENV} WINEDEBUG=-all LANG=C.UTF-8 ${DAYSCAN_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${DAYSCAN_ENV} WINEDEBUG=-all LANG=C.UTF-8
+      WINEPREFIX=${DAYSCAN_WINEPREFIX} ${DAYSCAN_WINE})
 endif()

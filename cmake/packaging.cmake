@@ -1,37 +1,61 @@
 # Release packages from the same build: a .deb on Linux (cpack -G DEB), a
-# .zip on Windows (cpack -G ZIP). Both hold the two programs; the .deb adds
-# the manual pages and the example board as documentation, the .zip the
-# example board and the README beside the programs.
+# .zip on Windows (cpack -G ZIP). Both hold the three programs; the .deb adds
+# the manual pages, the copyright file, the changelog and the README, the
+# .zip the README beside the programs. The example board travels inside
+# dayscan-example, which sets it up with its logs dated today.
+
+set(DAYSCAN_MAINTAINER "DAYSCAN Maintainers <maintainers@dayscan.dev>" CACHE STRING
+    "Who maintains the package: the Maintainer of the .deb")
 
 if(WIN32)
   set(DAYSCAN_DOC_DIR .)
 else()
   set(DAYSCAN_DOC_DIR share/doc/dayscan)
-  # Debian keeps its manual pages compressed.
+  set(debian ${CMAKE_SOURCE_DIR}/doc/debian)
+  configure_file(${debian}/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
+  configure_file(${debian}/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/debian/copyright DESTINATION ${DAYSCAN_DOC_DIR})
+  install(FILES ${debian}/lintian-overrides DESTINATION share/lintian/overrides
+          RENAME dayscan)
+  # Debian keeps its manual pages and changelogs compressed.
   find_program(DAYSCAN_GZIP gzip)
-  foreach(page dayscan bbsview)
-    set(source ${CMAKE_SOURCE_DIR}/doc/${page}.1)
+  set(compressed "")
+  foreach(source ${CMAKE_SOURCE_DIR}/doc/dayscan.1 ${CMAKE_SOURCE_DIR}/doc/bbsview.1
+                 ${CMAKE_SOURCE_DIR}/doc/dayscan-example.1 ${CMAKE_BINARY_DIR}/debian/changelog)
+    get_filename_component(name ${source} NAME)
     if(DAYSCAN_GZIP)
-      add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.1.gz
-        COMMAND ${DAYSCAN_GZIP} -9 -n -c ${source} > ${page}.1.gz
+      add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}.gz
+        COMMAND ${DAYSCAN_GZIP} -9 -n -c ${source} > ${name}.gz
         DEPENDS ${source}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
         VERBATIM)
-      list(APPEND DAYSCAN_MAN_PAGES ${CMAKE_BINARY_DIR}/${page}.1.gz)
+      list(APPEND compressed ${CMAKE_BINARY_DIR}/${name}.gz)
+      set(installed ${CMAKE_BINARY_DIR}/${name}.gz)
     else()
-      list(APPEND DAYSCAN_MAN_PAGES ${source})
+      set(installed ${source})
+    endif()
+    if(name STREQUAL "changelog")
+      install(FILES ${installed} DESTINATION ${DAYSCAN_DOC_DIR})
+    else()
+      install(FILES ${installed} DESTINATION share/man/man1)
     endif()
   endforeach()
   if(DAYSCAN_GZIP)
-    add_custom_target(man_pages ALL DEPENDS ${DAYSCAN_MAN_PAGES})
+    add_custom_target(compressed_docs ALL DEPENDS ${compressed})
   endif()
-  install(FILES ${DAYSCAN_MAN_PAGES} DESTINATION share/man/man1)
+  # A stripped program carries no compiler notes either.
+  if(CMAKE_STRIP)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program dayscan bbsview dayscan-example)
+          execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+            --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\"
+            COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+      endif()")
+  endif()
 endif()
 
-# The example board as it is kept: its logs are templates whose dates the
-# demo writes in, and its empty DISPLAY directory takes the bulletins.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/example DESTINATION ${DAYSCAN_DOC_DIR}
-  PATTERN .keep EXCLUDE)
 if(EXISTS ${CMAKE_SOURCE_DIR}/README.md)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${DAYSCAN_DOC_DIR})
 endif()
@@ -39,7 +63,7 @@ endif()
 set(CPACK_PACKAGE_NAME dayscan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "DAYSCAN")
-set(CPACK_PACKAGE_CONTACT "DAYSCAN maintainers <dayscan@localhost>")
+set(CPACK_PACKAGE_CONTACT "${DAYSCAN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "today's callers bulletin from WILDCAT! BBS activity logs")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -47,7 +71,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 board, picks out the caller records of today and writes a bulletin of
 today's callers, with a RIP version when there is a template. bbsview shows
 a bulletin as a caller of the board sees it, and makes a web page and a
-picture of it for the board's web site.")
+picture of it for the board's web site. dayscan-example sets up an example
+board to try them on.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 

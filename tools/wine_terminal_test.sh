@@ -8,7 +8,7 @@
 # runs dayscan.exe with output to a file, which must get the run line and the
 # plain final screen.
 #
-#   wine_terminal_test.sh DAYSCAN_EXE EXAMPLE_DIR [LINUX_DAYSCAN]
+#   wine_terminal_test.sh DAYSCAN_EXE DAYSCAN_EXAMPLE_EXE [LINUX_DAYSCAN]
 #
 # Exits 77 (skipped) when wine, tmux or the .exe is missing.
 set -euo pipefail
@@ -16,7 +16,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDEBUG=-all
 
 # The program runs in a directory of its own, so every path is made absolute.
 exe=$(realpath -m "$1")
-example=$(realpath -m "$2")
+example_exe=$(realpath -m "$2")
 linux=${3:+$(realpath -m "$3")}
 
 skip() {
@@ -26,7 +26,7 @@ skip() {
 command -v wine >/dev/null || skip "wine is not installed"
 command -v tmux >/dev/null || skip "tmux is not installed"
 [ -f "$exe" ] || skip "$exe is not built"
-[ -d "$example" ] || skip "no example board in $example"
+[ -f "$example_exe" ] || skip "$example_exe is not built"
 
 work=$(mktemp -d)
 socket=$work/tmux.socket
@@ -38,19 +38,10 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The example board, its log templates dated today with DOS line ends.
+# The example board with its logs dated today, as dayscan-example.exe sets
+# it up.
 make_board() {
-  local board=$1
-  mkdir -p "$board/LOGS" "$board/DISPLAY"
-  cp "$example"/Dayscan.Dat "$example"/DAYSCAN.CFG "$example"/DAYSCAN.HDR \
-    "$example"/DAYSCAN.RIP "$board"/
-  local today yesterday log
-  today=$(date +%m/%d/%y)
-  yesterday=$(date -d yesterday +%m/%d/%y)
-  for log in "$example"/LOGS/*.in; do
-    sed -e "s#{TODAY}#$today#g" -e "s#{YESTERDAY}#$yesterday#g" -e 's/\r*$/\r/' \
-      "$log" >"$board/LOGS/$(basename "$log" .in)"
-  done
+  wine "$example_exe" "$(winepath -w "$1")" </dev/null >/dev/null
 }
 
 # Waits until a line of the pane matches the grep pattern, two minutes at
@@ -71,11 +62,13 @@ wait_for_line() {
 # and prints the pane once the command has
 # ended: the screen text, or with colours (-e) when asked. Keys, when given,
 # are typed once a line matches the pattern given with them: typed earlier,
-# the terminal would echo them before the program holds them.
+# the terminal would echo them before the program holds them. The status is
+# shown a second after the end: wine's console writes the last of a
+# program's output to the terminal on its own, after the program has gone.
 run_in_pane() {
   local name=$1 board=$2 command=$3 colours=${4:-} keys=${5:-} keys_when=${6:-}
   tmux -S "$socket" new-session -d -s "$name" -x "${PANE_COLUMNS:-80}" -y "${PANE_ROWS:-25}" \
-    "cd '$board' && $command; echo EXIT=\$?; sleep 600"
+    "cd '$board' && $command; status=\$?; sleep 1; echo EXIT=\$status; sleep 600"
   if [ -n "$keys" ]; then
     wait_for_line "$name" "$keys_when"
     tmux -S "$socket" send-keys -t "$name" -l "$keys"

@@ -20,17 +20,9 @@
 namespace dayscan {
 namespace {
 
-std::string TodayStamp() {
-  Date today = LocalDate();
-  char stamp[16];
-  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d", today.month % 100, today.day % 100,
-                today.year % 100);
-  return stamp;
-}
-
 std::string Record(const std::string& header_rest) {
   return "----------------------------------------\r\n08:15 " + header_rest + " at 14400 on " +
-         TodayStamp() + " 08:15:09\r\n08:38 Logged: 23 min, was online 23 min\r\n";
+         MakeTodayStamp(LocalDate()) + " 08:15:09\r\n08:38 Logged: 23 min, was online 23 min\r\n";
 }
 
 // A board of four nodes, each with one caller of today.

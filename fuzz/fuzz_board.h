@@ -1,40 +1,75 @@
 #pragma once
 
-// A small board in a private directory for the fuzz targets: each input is
-// run as a whole run of the program, and what the run leaves is checked.
+// A board in memory for the fuzz targets: each input is run as a whole run
+// of the program on a fresh board, and what the run leaves is checked.
 
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/sys_file_memory.h"
 
 namespace dayscan {
 
-/// Makes a fresh private directory the current one, once per process, and
-/// empties it before each input.
-void EnterFuzzBoard();
+/// Colour codes that make every code visible: entry n is "<n>", so that a
+/// caller line is told by its first code.
+inline constexpr char kNumberedColourCodes[] =
+    "<1>\r\n<2>\r\n<3>\r\n<4>\r\n<5>\r\n<6>\r\n<7>\r\n<8>\r\n<9>\r\n<10>\r\n<11>\r\n<12>\r\n"
+    "<13>\r\n<14>\r\n<15>\r\n<16>\r\n<17>\r\n<18>\r\n";
 
-void WriteBoardFile(const std::string& path, std::string_view content);
-std::string ReadBoardFile(const std::string& path);
-/// Every file below the current directory, as relative paths.
-std::set<std::string> BoardFiles();
+/// What a run is given besides the board, and what it may do.
+struct BoardRun {
+  std::string tail = "today";
+  /// The outputs as the board names them; nothing else may be made or
+  /// changed, and only empty files deleted.
+  std::string bulletin = "TODAY.BBS";
+  std::string rip = "TODAY.RIP";
+  /// The exit statuses this tail allows.
+  std::set<int> statuses = {0, 1};
+  /// Whether a complete run (status 0) writes the bulletin: not for help.
+  bool writes = true;
+};
 
-/// Runs the program on the board with the date fixed to 14 June 1994;
-/// returns its exit status.
-int RunOnBoard();
+/// What a run left that the targets look at further.
+struct RunOutcome {
+  int status = 0;
+  std::string bulletin;  // as left, or empty when there is none
+  bool bulletin_written = false;  // made, or changed
+};
 
-/// Sets up the board's colour codes, settings and node 1's log, runs the
-/// program, and checks what every end of a run must give: status 0, or 1
-/// for a bulletin left short or unfinished, and a bulletin of whole CR LF
-/// lines. Returns the status and the bulletin.
-int RunCheckedBoard(std::string_view colour_codes, std::string_view settings,
-                    std::string_view log, std::string* bulletin);
+/// Runs the program on `board` with the date fixed to 14 June 1994, and
+/// checks what every end of a run must give: a status the tail allows; no
+/// handle left open and no DAYSCAN.TMP; no file but the outputs made or
+/// changed, none but empty ones deleted; a bulletin of whole CR LF lines
+/// that begins with the header file's lines; a RIP bulletin that is the
+/// template's lines 1 to 6, the bulletin, then its lines from 8 on; and
+/// after status 0 the bulletin, and the RIP bulletin when there is a
+/// template of eight lines.
+RunOutcome RunCheckedBoard(MemoryFileSystem& board, const BoardRun& run = {});
+
+/// For a board with kNumberedColourCodes: a bulletin left by status 0 is
+/// finished, and the Calls of a finished one's totals box counts its caller
+/// lines (those after the `header_lines` that begin with code 3).
+void CheckNumberedBulletin(const RunOutcome& outcome, std::size_t header_lines);
+
+/// False when the settings' node count would make a run scan many nodes
+/// that have no log; such an input is left out.
+bool NodeCountEndsSoon(const std::string& settings, float most);
 
 /// Aborts, so that the fuzzer records the input, when `holds` is false.
 void Check(bool holds, const char* what);
 
+/// The lines of a DOS text file as the program reads them: up to a byte 26,
+/// without their line ends; a last line without one is taken whole.
+std::vector<std::string> DosLines(std::string_view text);
+
 /// True when every line of `bulletin` ends in CR LF.
 bool EveryLineEndsInCrLf(std::string_view bulletin);
+
+/// The input cut at every pair of NUL bytes.
+std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size);
 
 }  // namespace dayscan

@@ -161,10 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  EnterFuzzBoard();
+  MemoryFileSystem board;
   int failure = 0;
   {
     Files files;
+    files.ops = MemoryFileOps(board);
     OpenForWriting(files, 5, "LINE.TXT");
     try {
       FormatUsing(files, 5, form, field_values);
@@ -175,6 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int expected_failure = 0;
   std::string expected = ExpectedLine(form, values, &expected_failure);
   Check(failure == expected_failure, "the same failure");
-  Check(ReadBoardFile("LINE.TXT") == expected, "the same line");
+  Check(MemoryFileText(board, "LINE.TXT") == expected, "the same line");
   return 0;
 }

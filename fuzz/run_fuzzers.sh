@@ -1,19 +1,40 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets and runs each for the given number of seconds on a
-# copy of its seed corpus; fails on the first finding.
+# The fuzz gate. Builds the fuzz targets, then:
+#  1. replays every input kept in the repository, the corpus of each target
+#     (fuzz/corpus/TARGET) and the inputs of its past findings
+#     (fuzz/findings/TARGET), once each: the same inputs, the same verdict;
+#  2. fuzzes each target for SECONDS (default 60) on a copy of its corpus.
+# Fails on the first input that breaks a target; a new finding is kept in
+# build-fuzz/findings.
 set -euo pipefail
 seconds=${1:-60}
 cd "$(dirname "$0")/.."
+
+# New targets are added here, with a directory of seed inputs in fuzz/corpus.
+targets=(run_log config whole_board format_using bulletin_view record_search)
+
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-# Every run writes its bulletin to the disk itself (fsync); a board in
-# memory keeps that from costing most of the runs.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  export TMPDIR=/dev/shm
-fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in run_log config format_using bulletin_view record_search; do
+
+for target in "${targets[@]}"; do
+  inputs=(fuzz/corpus/$target)
+  [ -d fuzz/findings/$target ] && inputs+=(fuzz/findings/$target)
+  count=$(find "${inputs[@]}" -type f | wc -l)
+  echo "== fuzz_$target: replaying $count kept inputs"
+  # The first directory receives what a run would add; it stays empty here.
+  mkdir -p "$work/replay-$target"
+  if ! ./build-fuzz/fuzz/fuzz_$target -runs=0 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$work/replay-$target-" "$work/replay-$target" "${inputs[@]}" \
+      >"$work/replay-$target.log" 2>&1; then
+    grep -E 'invariant|ERROR|SUMMARY|Test unit written' "$work/replay-$target.log" || tail -n 20 "$work/replay-$target.log"
+    echo "fuzz_$target fails on a kept input"
+    exit 1
+  fi
+done
+
+for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   cp fuzz/corpus/$target/* "$work/$target/"
   echo "== fuzz_$target for ${seconds}s"

@@ -31,8 +31,12 @@ void Update(Console& console, bool now) {
 }  // namespace
 
 void ClearScreen(Console& console) {
-  for (auto& row : console.cells)
-    std::fill(std::begin(row), std::end(row), Cell{' ', console.fore, console.back});
+  // One row filled, then copied to the others: a cell at a time costs the
+  // sanitizer builds a check for each of the 2000.
+  std::fill(std::begin(console.cells[0]), std::end(console.cells[0]),
+            Cell{' ', console.fore, console.back});
+  for (int row = 1; row < kRows; ++row)
+    std::memcpy(console.cells[row], console.cells[0], sizeof console.cells[0]);
   console.row = 1;
   console.column = 1;
   console.cleared = true;
@@ -50,12 +54,17 @@ void MoveCursor(Console& console, int row, int column) {
 }
 
 void Print(Console& console, std::string_view text, bool line_end) {
-  for (char c : text) {
+  // A row's worth at a time, then on at column 1 of the next.
+  for (std::size_t done = 0; done < text.size();) {
     if (console.column > kColumns)
       NextRow(console);
-    console.cells[console.row - 1][console.column - 1] =
-        Cell{static_cast<std::uint8_t>(c), console.fore, console.back};
-    ++console.column;
+    std::size_t room = static_cast<std::size_t>(kColumns - console.column + 1);
+    std::size_t count = std::min(room, text.size() - done);
+    Cell* cell = &console.cells[console.row - 1][console.column - 1];
+    for (std::size_t n = 0; n < count; ++n)
+      cell[n] = Cell{static_cast<std::uint8_t>(text[done + n]), console.fore, console.back};
+    console.column += static_cast<int>(count);
+    done += count;
   }
   if (line_end)
     NextRow(console);

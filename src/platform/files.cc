@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
+
 #include "platform/find_run.h"
-#include "platform/native_path.h"
 
 namespace dayscan {
 
@@ -90,58 +89,67 @@ Channel& NewChannel(Files& files, int channel, const std::string& name, FileHand
 
 void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
   CheckChannelFree(files, channel, name);
-  FileHandle handle = Attempt(files, [&] { return SysOpen(name, mode, files.typed_tail); });
+  const FileOps& ops = files.ops;
+  FileHandle handle =
+      Attempt(files, [&] { return ops.open(ops.context, name, mode, files.typed_tail); });
   Channel& ch = NewChannel(files, channel, name, handle);
   if (mode == OpenMode::kRead) {
     ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        SysLength(handle, name), 4096, static_cast<std::int64_t>(kReadChunk)));
+        ops.length(ops.context, handle, name), 512, static_cast<std::int64_t>(kReadChunk)));
   }
 }
 
-void Flush(Channel& ch) {
+void Flush(const FileOps& ops, Channel& ch) {
   if (ch.pending.empty())
     return;
-  std::string data;
-  data.swap(ch.pending);  // what the system refuses is lost, not retried
-  SysWrite(ch.handle, data.data(), data.size(), ch.name);
+  // What the system refuses is lost, not retried. The buffer itself is
+  // kept, so that the next line costs no allocation.
+  try {
+    ops.write(ops.context, ch.handle, ch.pending.data(), ch.pending.size(), ch.name);
+  } catch (...) {
+    ch.pending.clear();
+    throw;
+  }
+  ch.pending.clear();
 }
 
 // Puts a new file in place of the old one once it is on the disk; the
 // attempt is what a refusal repeats. When it cannot be done the new file
 // goes and the old one stays.
 void PutInPlace(Files& files, Channel& ch) {
+  const FileOps& ops = files.ops;
   Replacement& replacement = *ch.replacing;
   try {
-    SysSync(ch.handle, ch.name);
-    SysClose(ch.handle, ch.name);
+    ops.sync(ops.context, ch.handle, ch.name);
+    ops.close(ops.context, ch.handle, ch.name);
     ch.handle = kNoHandle;
-    Attempt(files, [&] { SysReplace(replacement); });
+    Attempt(files, [&] { ops.replace(ops.context, replacement); });
   } catch (...) {
     if (ch.handle != kNoHandle)
-      SysCloseQuietly(ch.handle);
-    SysDiscard(replacement);
+      ops.close_quietly(ops.context, ch.handle);
+    ops.discard(ops.context, replacement);
     throw;
   }
 }
 
 // For ends of the run that are already unwinding: what was written takes
 // the old file's place as far as the system allows, silently.
-void PutInPlaceQuietly(Channel& ch) {
+void PutInPlaceQuietly(const FileOps& ops, Channel& ch) {
   Replacement& replacement = *ch.replacing;
   try {
-    SysSync(ch.handle, ch.name);
+    ops.sync(ops.context, ch.handle, ch.name);
   } catch (const Failure&) {
   }
-  SysCloseQuietly(ch.handle);
+  ops.close_quietly(ops.context, ch.handle);
   try {
-    SysReplace(replacement);
+    ops.replace(ops.context, replacement);
   } catch (const Failure&) {
-    SysDiscard(replacement);
+    ops.discard(ops.context, replacement);
   }
 }
 
 // Reads more data behind the unread part; false when nothing more came.
-bool Fill(Channel& ch) {
+bool Fill(const FileOps& ops, Channel& ch) {
   if (ch.drained)
     return false;
   if (ch.begin > 0) {
@@ -161,9 +169,9 @@ bool Fill(Channel& ch) {
     ch.buffer.resize(ch.buffer.size() * 2);
   std::size_t want = std::min(ch.buffer.size() - ch.end, ch.next_read);
   std::size_t got =
-      ch.moved ? SysReadAt(ch.handle, ch.buffer.data() + ch.end, want,
-                           ch.buffer_start + static_cast<std::int64_t>(ch.end), ch.name)
-               : SysRead(ch.handle, ch.buffer.data() + ch.end, want, ch.name);
+      ch.moved ? ops.read_at(ops.context, ch.handle, ch.buffer.data() + ch.end, want,
+                             ch.buffer_start + static_cast<std::int64_t>(ch.end), ch.name)
+               : ops.read(ops.context, ch.handle, ch.buffer.data() + ch.end, want, ch.name);
   ch.next_read = std::min(ch.next_read * 2, kReadChunk);
   if (got == 0) {
     ch.drained = true;
@@ -205,14 +213,14 @@ Files::~Files() {
     if (!ch)
       continue;
     try {
-      Flush(*ch);
+      Flush(ops, *ch);
     } catch (const Failure&) {
       // The run is already ending; what could be written has been.
     }
     if (ch->replacing)
-      PutInPlaceQuietly(*ch);
+      PutInPlaceQuietly(ops, *ch);
     else
-      SysCloseQuietly(ch->handle);
+      ops.close_quietly(ops.context, ch->handle);
     ch.reset();
   }
 }
@@ -232,20 +240,23 @@ void OpenForBinary(Files& files, int channel, const std::string& name) {
 void OpenForReplacing(Files& files, int channel, const std::string& name) {
   CheckChannelFree(files, channel, name);
   Replacement replacement =
-      Attempt(files, [&] { return SysOpenReplacement(name, files.typed_tail); });
+      Attempt(files, [&] {
+        return files.ops.open_replacement(files.ops.context, name, files.typed_tail);
+      });
   Channel& ch = NewChannel(files, channel, name, replacement.handle);
   ch.replacing = std::move(replacement);
 }
 
 std::int64_t FileLength(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
-  return SysLength(ch.handle, ch.name) + static_cast<std::int64_t>(ch.pending.size());
+  return files.ops.length(files.ops.context, ch.handle, ch.name) +
+         static_cast<std::int64_t>(ch.pending.size());
 }
 
 bool AtEndOfFile(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   while (ch.begin == ch.end) {
-    if (!Fill(ch))
+    if (!Fill(files.ops, ch))
       return ch.begin == ch.end;
   }
   return false;
@@ -287,7 +298,7 @@ std::string_view ReadLine(Files& files, int channel) {
     std::size_t unread = ch.end - ch.begin;
     if (unread > kLongestLine + 1)  // the line and its CR
       RaiseLineTooLong(ch);
-    if (!Fill(ch)) {
+    if (!Fill(files.ops, ch)) {
       // A last line without a line end is read whole.
       std::string_view line = WholeLine(ch, ch.begin, ch.end);
       ch.begin = ch.end;
@@ -314,14 +325,14 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
           return true;
         }
         ch.begin = ch.end;
-        if (!Fill(ch))
+        if (!Fill(files.ops, ch))
           return true;
       }
     }
     // Keep only a tail that could be the start of a match.
     if (ch.end - ch.begin > keep)
       ch.begin = ch.end - keep;
-    if (!Fill(ch)) {
+    if (!Fill(files.ops, ch)) {
       ch.begin = ch.end;
       return false;
     }
@@ -351,8 +362,9 @@ void MoveReadPosition(Files& files, int channel, std::int64_t offset) {
 
 PositionalRead PositionalReader(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
-  return [handle = ch.handle, name = ch.name](char* data, std::size_t size, std::int64_t offset) {
-    return SysReadAt(handle, data, size, offset, name);
+  return [ops = files.ops, handle = ch.handle, name = ch.name](char* data, std::size_t size,
+                                                               std::int64_t offset) {
+    return ops.read_at(ops.context, handle, data, size, offset, name);
   };
 }
 
@@ -364,7 +376,7 @@ std::int64_t LineNumber(Files& files, int channel) {
   // byte; they are counted here, from the file's start, only when asked.
   FileHandle handle = kNoHandle;
   try {
-    handle = SysOpen(ch.name, OpenMode::kRead, files.typed_tail);
+    handle = files.ops.open(files.ops.context, ch.name, OpenMode::kRead, files.typed_tail);
   } catch (const Failure&) {
     return 0;
   }
@@ -376,7 +388,7 @@ std::int64_t LineNumber(Files& files, int channel) {
     for (std::int64_t left = ch.line_start; left > 0;) {
       std::size_t want = static_cast<std::size_t>(
           std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
-      std::size_t got = SysRead(handle, chunk.data(), want, ch.name);
+      std::size_t got = files.ops.read(files.ops.context, handle, chunk.data(), want, ch.name);
       if (got == 0)
         break;
       lines += std::count(chunk.data(), chunk.data() + got, '\n');
@@ -385,7 +397,7 @@ std::int64_t LineNumber(Files& files, int channel) {
   } catch (const Failure&) {
     lines = 0;
   }
-  SysCloseQuietly(handle);
+  files.ops.close_quietly(files.ops.context, handle);
   return lines;
 }
 
@@ -397,9 +409,9 @@ void Write(Files& files, int channel, std::string_view text, bool line_end) {
   // the write that meets it.
   if (line_end) {
     ch.pending.append("\r\n");
-    Flush(ch);
+    Flush(files.ops, ch);
   } else if (ch.pending.size() >= kWriteChunk) {
-    Flush(ch);
+    Flush(files.ops, ch);
   }
 }
 
@@ -413,29 +425,29 @@ void CloseChannel(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
   try {
-    Flush(ch);
+    Flush(files.ops, ch);
   } catch (const Failure&) {
     // A replaced file still gets what could be written, as a file written
     // in place would keep it.
     if (ch.replacing)
-      PutInPlaceQuietly(ch);
+      PutInPlaceQuietly(files.ops, ch);
     else
-      SysCloseQuietly(ch.handle);
+      files.ops.close_quietly(files.ops.context, ch.handle);
     throw;
   }
   if (ch.replacing)
     PutInPlace(files, ch);
   else
-    SysClose(ch.handle, ch.name);
+    files.ops.close(files.ops.context, ch.handle, ch.name);
 }
 
 void DiscardChannel(Files& files, int channel) {
   if (channel < 1 || channel >= static_cast<int>(files.channels.size()) || !files.channels[channel])
     return;
   std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
-  SysCloseQuietly(closing->handle);
+  files.ops.close_quietly(files.ops.context, closing->handle);
   if (closing->replacing)
-    SysDiscard(*closing->replacing);
+    files.ops.discard(files.ops.context, *closing->replacing);
 }
 
 bool IsOpen(const Files& files, int channel) {
@@ -460,18 +472,15 @@ void CloseAll(Files& files) {
 }
 
 void DeleteFile(Files& files, const std::string& name) {
-  Attempt(files, [&] { SysDelete(name, files.typed_tail); });
+  Attempt(files, [&] { files.ops.remove(files.ops.context, name, files.typed_tail); });
 }
 
 bool SameFile(const Files& files, const std::string& name, const std::string& other) {
-  std::error_code error;
-  return std::filesystem::equivalent(NativePath(name, files.typed_tail),
-                                     NativePath(other, files.typed_tail), error) &&
-         !error;
+  return files.ops.same_file(files.ops.context, name, other, files.typed_tail);
 }
 
 std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
-  if (!SysExists(name, files.typed_tail))
+  if (!files.ops.exists(files.ops.context, name, files.typed_tail))
     return 0;
   OpenForBinary(files, 1, name);
   std::int64_t length = FileLength(files, 1);
@@ -482,7 +491,7 @@ std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
     if (length <= 0) {
       if (empty == EmptyFile::kDeleteWhereAllowed) {
         try {
-          SysDelete(name, files.typed_tail);
+          files.ops.remove(files.ops.context, name, files.typed_tail);
         } catch (const Failure& failure) {
           if (failure.code != kAccessRefused)
             throw;

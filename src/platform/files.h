@@ -31,6 +31,9 @@ struct Files {
   /// The command tail as the user typed it: the names derived from it are
   /// looked for in that spelling first.
   std::string typed_tail;
+  /// How the files are reached: the system's own, unless a test or fuzz
+  /// target gives a file system in memory.
+  FileOps ops = SystemFileOps();
 };
 
 void OpenForReading(Files& files, int channel, const std::string& name);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The system-specific half of the file operations: one implementation per
-// system (sys_file_posix.cc, later sys_file_win32.cc). Every function here
+// system (sys_file_posix.cc, sys_file_win32.cc). Every function here
 // raises a Failure with the code that the system error sorts into.
 
 #include <cstddef>
@@ -70,5 +70,52 @@ void SysDiscard(const Replacement& replacement);
 void RemovePendingFiles();
 /// Deletes a file and says nothing; safe in a signal handler.
 void SysRemoveQuietly(const char* path);
+
+/// True when both names lead to one existing file.
+bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed = "");
+
+/// Where this system's files behave differently from another's; the
+/// in-memory file system follows them.
+struct SysFileRules {
+  /// A read-only file may be deleted from a directory that may be written to.
+  bool deletes_read_only_files = true;
+  /// A file put in place of another takes its name as the program spells
+  /// it, rather than keeping the old file's letter case.
+  bool replace_names_as_given = false;
+};
+SysFileRules SystemFileRules();
+
+/// The file operations as the channels reach them: the system's own, or a
+/// file system held in memory (sys_file_memory.h) for the tests and fuzz
+/// targets that run the program without the disk. Each behaves as the Sys
+/// function of its name, and is handed `context` first.
+struct FileOps {
+  /// What the operations work on: the file system in memory, or nothing.
+  void* context = nullptr;
+  FileHandle (*open)(void* context, const std::string& name, OpenMode mode,
+                     const std::string& typed);
+  std::size_t (*read)(void* context, FileHandle, char* data, std::size_t size,
+                      const std::string& name);
+  /// Called from several threads at once on one handle.
+  std::size_t (*read_at)(void* context, FileHandle, char* data, std::size_t size,
+                         std::int64_t offset, const std::string& name);
+  void (*write)(void* context, FileHandle, const char* data, std::size_t size,
+                const std::string& name);
+  std::int64_t (*length)(void* context, FileHandle, const std::string& name);
+  void (*close)(void* context, FileHandle, const std::string& name);
+  void (*close_quietly)(void* context, FileHandle);
+  void (*remove)(void* context, const std::string& name, const std::string& typed);
+  bool (*exists)(void* context, const std::string& name, const std::string& typed);
+  Replacement (*open_replacement)(void* context, const std::string& name,
+                                  const std::string& typed);
+  void (*sync)(void* context, FileHandle, const std::string& name);
+  void (*replace)(void* context, const Replacement&);
+  void (*discard)(void* context, const Replacement&);
+  bool (*same_file)(void* context, const std::string& name, const std::string& other,
+                    const std::string& typed);
+};
+
+/// The operations of the system the program runs on.
+FileOps SystemFileOps();
 
 }  // namespace dayscan

@@ -293,4 +293,10 @@ bool SysExists(const std::string& name, const std::string& typed) {
   RaiseSystemError(errno, path);
 }
 
+SysFileRules SystemFileRules() {
+  // Deleting changes the directory, not the file; a rename keeps the name
+  // that the path was resolved to.
+  return {.deletes_read_only_files = true, .replace_names_as_given = false};
+}
+
 }  // namespace dayscan

@@ -314,4 +314,10 @@ bool SysExists(const std::string& name, const std::string& typed) {
   RaiseSystemError(error, path);
 }
 
+SysFileRules SystemFileRules() {
+  // The read-only attribute guards the file against deletion too; names
+  // are matched regardless of case and a replace names the file as given.
+  return {.deletes_read_only_files = false, .replace_names_as_given = true};
+}
+
 }  // namespace dayscan

@@ -73,8 +73,10 @@ std::string RunLine(const DateTime& started, int status) {
 
 }  // namespace
 
-int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail) {
+int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail,
+               FileOps file_ops) {
   RunState run(console, std::move(today), NormalCommandTail(typed_tail));
+  run.files.ops = std::move(file_ops);
   run.typed_tail = TrimLeadingBlanks(typed_tail);
   // The names derived from the tail are looked for as typed first.
   run.files.typed_tail = run.typed_tail;

@@ -5,13 +5,15 @@
 
 #include "platform/console.h"
 #include "platform/date.h"
+#include "platform/sys_file.h"
 
 namespace dayscan {
 
 /// The whole run on the given console, date and command tail as typed, in
-/// the current directory. Every end of the run comes back here with all
-/// files closed; returns the exit status.
-int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail);
+/// the current directory of `file_ops`. Every end of the run comes back here
+/// with all files closed; returns the exit status.
+int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail,
+               FileOps file_ops = SystemFileOps());
 
 /// The program's entry: the run on the process's terminal and clock.
 int RunOnSystem(int argc, const char* const* argv);

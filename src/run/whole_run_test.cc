@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/sys_file_memory.h"
 #include "run/run.h"
 #include "test_util.h"
 
@@ -77,6 +78,27 @@ TEST(WholeRunTest, WorkedExampleByteForByte) {
   EXPECT_EQ(ReadFile("TODAY.BBS"), Expected("worked_example.bbs"));
   EXPECT_EQ(RowText(console, 8).substr(7, 20), "FIRST CALLER        ");
   EXPECT_EQ(RowText(console, 8).substr(31, 12), "ACTIVITY.002");
+}
+
+// The fuzz targets run on a board in memory: the same run there writes the
+// same bulletin, deletes the same empty log and leaves the disk alone.
+TEST(WholeRunTest, WorkedExampleOnABoardInMemory) {
+  ScopedTempDir dir;
+  MemoryFileSystem board;
+  PutMemoryFile(board, "Dayscan.Dat", kExampleColourCodes);
+  PutMemoryFile(board, "DAYSCAN.CFG", SettingsFile("LOGS\\", "3"));
+  PutMemoryFile(board, "DAYSCAN.HDR", "Welcome to the example board\r\n");
+  PutMemoryFile(board, "LOGS/ACTIVITY.001", kNode1Log);
+  PutMemoryFile(board, "LOGS/ACTIVITY.002", kNode2Log);
+  PutMemoryFile(board, "LOGS/ACTIVITY.003", "");
+  Console console;
+  ASSERT_EQ(RunDayscan(console, [] { return Date{6, 14, 1994}; }, "today", MemoryFileOps(board)),
+            0);
+  EXPECT_EQ(MemoryFileText(board, "TODAY.BBS"), Expected("worked_example.bbs"));
+  EXPECT_EQ(board.nodes.count("LOGS/ACTIVITY.003"), 0u);
+  EXPECT_EQ(board.nodes.count("DAYSCAN.TMP"), 0u);
+  EXPECT_TRUE(board.handles.empty());
+  EXPECT_TRUE(DirectoryListing().empty());
 }
 
 TEST(WholeRunTest, NoCallerVariant) {

@@ -65,8 +65,12 @@ int Whole(float value) {
 }
 
 std::string Repeat(std::string_view piece, int count) {
+  const int times = std::clamp(count, 0, kMostCells);
+  if (piece.size() == 1)
+    return std::string(static_cast<std::size_t>(times), piece.front());
   std::string text;
-  for (int i = 0; i < std::min(count, kMostCells); ++i)
+  text.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i)
     text += piece;
   return text;
 }

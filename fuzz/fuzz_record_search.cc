@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,20 +110,20 @@ std::string LogFile(std::size_t node) {
   return name;
 }
 
-// Puts the logs in place; the scan deletes only empty ones, so only those
-// are written again.
-void WriteLogs(const Board& board, bool empty_only) {
-  for (std::size_t n = 0; n < board.logs.size(); ++n) {
-    if (!empty_only || board.logs[n].empty())
-      WriteBoardFile(LogFile(n + 1), board.logs[n]);
-  }
+// The logs on a board in memory of their own.
+void PutLogs(MemoryFileSystem& system, const Board& board) {
+  for (std::size_t n = 0; n < board.logs.size(); ++n)
+    PutMemoryFile(system, LogFile(n + 1), board.logs[n]);
 }
 
 Outcome Scan(const Board& board, const SearchShape& shape) {
   Outcome outcome;
+  MemoryFileSystem system;
+  PutLogs(system, board);
   {
     Console console;
     RunState run(console, [] { return kToday; }, "");
+    run.files.ops = MemoryFileOps(system);
     run.settings.LogPath = "LOGS\\";
     run.settings.NodeCount = std::to_string(board.logs.size());
     run.settings.IncludeLocal = board.include_local;
@@ -141,7 +140,7 @@ Outcome Scan(const Board& board, const SearchShape& shape) {
     outcome.screen.assign(reinterpret_cast<const char*>(console.cells), sizeof console.cells);
   }
   for (std::size_t n = 0; n < board.logs.size(); ++n)
-    outcome.logs_left.push_back(std::filesystem::exists(LogFile(n + 1)));
+    outcome.logs_left.push_back(system.nodes.count(LogFile(n + 1)) > 0);
   return outcome;
 }
 
@@ -153,10 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Board board = ReadBoard(data, size);
   SearchShape plain;
   plain.line_by_line = true;
-  EnterFuzzBoard();
-  WriteLogs(board, false);
   Outcome expected = Scan(board, plain);
-  WriteLogs(board, true);
   Outcome found = Scan(board, board.quick);
   Check(found.listed == expected.listed, "the same callers, field by field");
   Check(std::memcmp(&found.totals, &expected.totals, sizeof found.totals) == 0,

@@ -11,7 +11,7 @@ seconds=${1:-60}
 cd "$(dirname "$0")/.."
 
 # New targets are added here, with a directory of seed inputs in fuzz/corpus.
-targets=(run_log config whole_board format_using bulletin_view)
+targets=(run_log config whole_board format_using bulletin_view record_search)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -5,11 +5,15 @@
 #include <optional>
 #include <vector>
 
+
+#include "platform/find_run.h"
+
 namespace dayscan {
 
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kMovedRead = 4 << 10;
 constexpr std::size_t kWriteChunk = 1 << 16;
 constexpr char kEndOfFileByte = 26;
 
@@ -25,6 +29,10 @@ struct Channel {
   std::size_t begin = 0;
   std::size_t end = 0;
   bool drained = false;
+  // Once the reading has been moved, it reads at its own position, a small
+  // piece first: a move costs no more than the lines read after it.
+  bool moved = false;
+  std::size_t next_read = kReadChunk;
   // Where in the file buffer[0] stands, and where the line that ReadLine
   // returned last begins (-1: none yet, or read over since).
   std::int64_t buffer_start = 0;
@@ -153,13 +161,18 @@ bool Fill(const FileOps& ops, Channel& ch) {
   // The first read asks for what the file held when it was opened, up to a
   // chunk, so a small file costs a small buffer; later, the buffer doubles
   // whenever less than half of it is free, so that a long line fits.
+  // A moved channel reads a few lines here and there: its buffer starts
+  // small and grows as the lines need.
   if (ch.buffer.empty())
-    ch.buffer.resize(ch.first_read);
+    ch.buffer.resize(ch.moved ? kMovedRead : ch.first_read);
   else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
     ch.buffer.resize(ch.buffer.size() * 2);
+  std::size_t want = std::min(ch.buffer.size() - ch.end, ch.next_read);
   std::size_t got =
-      ops.read(ops.context, ch.handle, ch.buffer.data() + ch.end, ch.buffer.size() - ch.end,
-               ch.name);
+      ch.moved ? ops.read_at(ops.context, ch.handle, ch.buffer.data() + ch.end, want,
+                             ch.buffer_start + static_cast<std::int64_t>(ch.end), ch.name)
+               : ops.read(ops.context, ch.handle, ch.buffer.data() + ch.end, want, ch.name);
+  ch.next_read = std::min(ch.next_read * 2, kReadChunk);
   if (got == 0) {
     ch.drained = true;
     return false;
@@ -171,32 +184,6 @@ bool Fill(const FileOps& ops, Channel& ch) {
   }
   ch.end += got;
   return got > 0;
-}
-
-// The start of the first run of `length` bytes `byte`. Every such run
-// covers one of the bytes at every `length`-th place, so only those are
-// looked at until one is `byte`; the run around it is then measured, and
-// when it is too short the search goes on a whole `length` past its end.
-const char* FindRun(const char* data, std::size_t size, char byte, std::size_t length) {
-  if (size < length)
-    return nullptr;
-  const char* end = data + size;
-  for (const char* probe = data + length - 1; probe < end;) {
-    if (*probe != byte) {
-      probe += length;
-      continue;
-    }
-    const char* start = probe;
-    while (start > data && start[-1] == byte)
-      --start;
-    const char* stop = probe + 1;
-    while (stop < end && *stop == byte && static_cast<std::size_t>(stop - start) < length)
-      ++stop;
-    if (static_cast<std::size_t>(stop - start) >= length)
-      return start;
-    probe = stop + length;
-  }
-  return nullptr;
 }
 
 // Whether `needle` is a run of one byte: each byte equals the one after it.
@@ -352,6 +339,35 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
   }
 }
 
+std::int64_t ReadPosition(Files& files, int channel) {
+  Channel& ch = OpenChannel(files, channel);
+  return ch.buffer_start + static_cast<std::int64_t>(ch.begin);
+}
+
+void MoveReadPosition(Files& files, int channel, std::int64_t offset) {
+  Channel& ch = OpenChannel(files, channel);
+  // From now on the channel reads at its own position: reads at a given
+  // place may move the handle's (they do on Windows).
+  ch.moved = true;
+  if (offset >= ch.buffer_start && offset <= ch.buffer_start + static_cast<std::int64_t>(ch.end)) {
+    ch.begin = static_cast<std::size_t>(offset - ch.buffer_start);
+    return;
+  }
+  ch.begin = 0;
+  ch.end = 0;
+  ch.buffer_start = offset;
+  ch.drained = false;
+  ch.next_read = kMovedRead;
+}
+
+PositionalRead PositionalReader(Files& files, int channel) {
+  Channel& ch = OpenChannel(files, channel);
+  return [ops = files.ops, handle = ch.handle, name = ch.name](char* data, std::size_t size,
+                                                               std::int64_t offset) {
+    return ops.read_at(ops.context, handle, data, size, offset, name);
+  };
+}
+
 std::int64_t LineNumber(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   if (ch.line_start < 0)
@@ -366,10 +382,9 @@ std::int64_t LineNumber(Files& files, int channel) {
   }
   std::int64_t lines = 1;
   try {
-    // No larger than the part to count: a record near the start of a small
-    // log costs no chunk of a megabyte.
+    // No larger than what is counted: a failure early in a log costs little.
     std::vector<char> chunk(static_cast<std::size_t>(
-        std::min<std::int64_t>(ch.line_start, static_cast<std::int64_t>(kReadChunk))));
+        std::clamp<std::int64_t>(ch.line_start, 1, static_cast<std::int64_t>(kReadChunk))));
     for (std::int64_t left = ch.line_start; left > 0;) {
       std::size_t want = static_cast<std::size_t>(
           std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));

@@ -60,6 +60,17 @@ std::string_view ReadLine(Files& files, int channel);
 /// `needle` (which holds no line end); false when the file ends first.
 bool SkipPastLineContaining(Files& files, int channel, std::string_view needle);
 
+/// Where in the file the next unread byte of the channel stands.
+std::int64_t ReadPosition(Files& files, int channel);
+/// Goes on reading the channel from `offset`, as if everything before it
+/// had been read; a byte 26 or the end met after it ends the file as ever.
+void MoveReadPosition(Files& files, int channel, std::int64_t offset);
+/// Reads up to `size` bytes from `offset` of the file open on the channel,
+/// and 0 past its end, leaving the channel's reading alone. Several threads
+/// may use it at once while the channel stays open.
+using PositionalRead = std::function<std::size_t(char* data, std::size_t size, std::int64_t offset)>;
+PositionalRead PositionalReader(Files& files, int channel);
+
 /// The number, from 1, of the line that ReadLine returned last on the
 /// channel; 0 when there is none or it cannot be told. It reads the file
 /// up to that line again, so it is for messages, not for the scan.

@@ -21,6 +21,8 @@ FileOps SystemFileOps() {
   ops.read = [](void*, FileHandle handle, char* data, std::size_t size, const std::string& name) {
     return SysRead(handle, data, size, name);
   };
+  ops.read_at = [](void*, FileHandle handle, char* data, std::size_t size, std::int64_t offset,
+                   const std::string& name) { return SysReadAt(handle, data, size, offset, name); };
   ops.write = [](void*, FileHandle handle, const char* data, std::size_t size,
                  const std::string& name) { SysWrite(handle, data, size, name); };
   ops.length = [](void*, FileHandle handle, const std::string& name) {

@@ -28,6 +28,10 @@ FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& ty
 
 /// Reads up to `size` bytes; 0 at the end of the file.
 std::size_t SysRead(FileHandle handle, char* data, std::size_t size, const std::string& name);
+/// Reads up to `size` bytes from `offset` on, as SysRead does, without
+/// using the handle's own position; several threads may read at once.
+std::size_t SysReadAt(FileHandle handle, char* data, std::size_t size, std::int64_t offset,
+                      const std::string& name);
 /// Writes all `size` bytes, or raises with what could be written left in the file.
 void SysWrite(FileHandle handle, const char* data, std::size_t size, const std::string& name);
 std::int64_t SysLength(FileHandle handle, const std::string& name);
@@ -92,6 +96,9 @@ struct FileOps {
                      const std::string& typed);
   std::size_t (*read)(void* context, FileHandle, char* data, std::size_t size,
                       const std::string& name);
+  /// Called from several threads at once on one handle.
+  std::size_t (*read_at)(void* context, FileHandle, char* data, std::size_t size,
+                         std::int64_t offset, const std::string& name);
   void (*write)(void* context, FileHandle, const char* data, std::size_t size,
                 const std::string& name);
   std::int64_t (*length)(void* context, FileHandle, const std::string& name);

@@ -195,6 +195,23 @@ std::size_t Read(MemoryFileSystem& system, FileHandle handle, char* data, std::s
   return got;
 }
 
+// Reads without the handle's position; the log is not written meanwhile.
+std::size_t ReadAt(MemoryFileSystem& system, FileHandle handle, char* data, std::size_t size,
+                   std::int64_t offset, const std::string& name) {
+  std::shared_ptr<const std::string> text;
+  {
+    std::lock_guard<std::mutex> hold(system.handles_lock);
+    MemoryHandle& open = HandleOf(system, handle, name);
+    if (!open.readable)
+      Raise(kDeviceIoError, name, "bad file descriptor");
+    text = open.data;
+  }
+  const auto at = static_cast<std::size_t>(offset);
+  std::size_t got = at < text->size() ? std::min(size, text->size() - at) : 0;
+  std::memcpy(data, text->data() + at, got);
+  return got;
+}
+
 void Write(MemoryFileSystem& system, FileHandle handle, const char* data, std::size_t size,
            const std::string& name) {
   MemoryHandle& open = HandleOf(system, handle, name);
@@ -284,25 +301,35 @@ FileOps MemoryFileOps(MemoryFileSystem& system) {
   FileOps ops;
   ops.context = &system;
   ops.open = [](void* fs, const std::string& name, OpenMode mode, const std::string&) {
+    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
     return Open(Of(fs), name, mode);
   };
   ops.read = [](void* fs, FileHandle handle, char* data, std::size_t size,
                 const std::string& name) { return Read(Of(fs), handle, data, size, name); };
+  ops.read_at = [](void* fs, FileHandle handle, char* data, std::size_t size,
+                   std::int64_t offset, const std::string& name) {
+    return ReadAt(Of(fs), handle, data, size, offset, name);
+  };
   ops.write = [](void* fs, FileHandle handle, const char* data, std::size_t size,
                  const std::string& name) { Write(Of(fs), handle, data, size, name); };
   ops.length = [](void* fs, FileHandle handle, const std::string& name) {
     return static_cast<std::int64_t>(HandleOf(Of(fs), handle, name).data->size());
   };
   ops.close = [](void* fs, FileHandle handle, const std::string& name) {
+    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
     HandleOf(Of(fs), handle, name);
     Of(fs).handles.erase(handle);
   };
-  ops.close_quietly = [](void* fs, FileHandle handle) { Of(fs).handles.erase(handle); };
+  ops.close_quietly = [](void* fs, FileHandle handle) {
+    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
+    Of(fs).handles.erase(handle);
+  };
   ops.remove = [](void* fs, const std::string& name, const std::string&) { Delete(Of(fs), name); };
   ops.exists = [](void* fs, const std::string& name, const std::string&) {
     return Exists(Of(fs), name);
   };
   ops.open_replacement = [](void* fs, const std::string& name, const std::string&) {
+    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
     return OpenReplacement(Of(fs), name);
   };
   ops.sync = [](void* fs, FileHandle handle, const std::string& name) {

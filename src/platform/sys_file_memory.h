@@ -6,6 +6,7 @@
 // program is built for. Its root stands for the current directory.
 
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ struct MemoryFileSystem {
   /// by '/' in their own letter case.
   std::map<std::string, MemoryNode> nodes;
   std::map<FileHandle, MemoryHandle> handles;
+  /// Held while `handles` changes and while a read at an offset, which may
+  /// come from several threads at once, looks a handle up.
+  std::mutex handles_lock;
   FileHandle next_handle = 1;
   /// Those of the system the program is built for.
   SysFileRules rules = SystemFileRules();

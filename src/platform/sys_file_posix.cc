@@ -163,6 +163,17 @@ std::size_t SysRead(FileHandle handle, char* data, std::size_t size, const std::
   }
 }
 
+std::size_t SysReadAt(FileHandle handle, char* data, std::size_t size, std::int64_t offset,
+                      const std::string& name) {
+  for (;;) {
+    ssize_t got = pread(static_cast<int>(handle), data, size, static_cast<off_t>(offset));
+    if (got >= 0)
+      return static_cast<std::size_t>(got);
+    if (errno != EINTR)
+      RaiseSystemError(errno, name);
+  }
+}
+
 void SysWrite(FileHandle handle, const char* data, std::size_t size, const std::string& name) {
   while (size > 0) {
     ssize_t put = write(static_cast<int>(handle), data, size);

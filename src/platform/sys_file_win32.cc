@@ -187,6 +187,22 @@ std::size_t SysRead(FileHandle handle, char* data, std::size_t size, const std::
   return got;
 }
 
+std::size_t SysReadAt(FileHandle handle, char* data, std::size_t size, std::int64_t offset,
+                      const std::string& name) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!ReadFile(ToHandle(handle), data, want, &got, &at)) {
+    DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
+      return 0;
+    RaiseSystemError(error, name);
+  }
+  return got;
+}
+
 void SysWrite(FileHandle handle, const char* data, std::size_t size, const std::string& name) {
   while (size > 0) {
     DWORD put = 0;

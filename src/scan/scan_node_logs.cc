@@ -1,8 +1,9 @@
 #include "scan/scan_node_logs.h"
 
 #include <cstdio>
-#include <cstring>
 
+#include "scan/log_search.h"
+#include "scan/stamp_search.h"
 #include "screen/status_screen.h"
 
 namespace dayscan {
@@ -18,37 +19,6 @@ std::string LogName(float node_counter) {
   return "ACTIVITY." + extension;
 }
 
-namespace {
-
-// The search for today's stamp in every header line. It looks first for the
-// stamp's first character that is not a digit (the "/" of a date), which is
-// rare in a header line, and compares the stamp only where that stands.
-struct StampSearch {
-  explicit StampSearch(std::string_view stamp)
-      : stamp(stamp), anchor(stamp.find_first_not_of("0123456789")) {}
-
-  bool HeldBy(std::string_view line) const {
-    if (anchor == std::string_view::npos)
-      return line.find(stamp) != std::string_view::npos;
-    const std::size_t after = stamp.size() - anchor - 1;  // stamp bytes after the anchor
-    for (std::size_t from = anchor; from + after < line.size(); ++from) {
-      const void* hit = std::memchr(line.data() + from, stamp[anchor], line.size() - after - from);
-      if (!hit)
-        return false;
-      from = static_cast<const char*>(hit) - line.data();
-      std::size_t start = from - anchor;
-      if (line[start] == stamp[0] && line.compare(start, stamp.size(), stamp) == 0)
-        return true;
-    }
-    return false;
-  }
-
-  std::string_view stamp;
-  std::size_t anchor;
-};
-
-}  // namespace
-
 std::optional<std::string> FindTodayRecord(RunState& run) {
   run.caller = CallerEntry{};
   const StampSearch today(run.TodayStamp);
@@ -59,13 +29,37 @@ std::optional<std::string> FindTodayRecord(RunState& run) {
     if (AtEndOfFile(run.files, 1))
       return std::nullopt;
     std::string_view header = ReadLine(run.files, 1);
-    if (today.HeldBy(header) && header.find('[') != std::string_view::npos)
+    if (IsTodayHeader(header, today))
       return std::string(header);
   }
   return std::nullopt;
 }
 
+namespace {
+
+// Reads the open log on channel 1 record by record: each search for a
+// record of today begins where the last record ended. The quick search
+// only tells the line-by-line one where it may begin reading.
+void ScanLog(RunState& run, const ListCaller& list_caller, const SearchShape& shape) {
+  std::optional<LogSearch> quick;
+  if (!shape.line_by_line)
+    quick.emplace(PositionalReader(run.files, 1), FileLength(run.files, 1), run.TodayStamp, shape);
+  for (;;) {
+    if (quick)
+      MoveReadPosition(run.files, 1, quick->NextReadingPlace(ReadPosition(run.files, 1)));
+    std::optional<std::string> header = FindTodayRecord(run);
+    if (!header || !ParseCallerRecord(run, *header, list_caller))
+      return;
+  }
+}
+
+}  // namespace
+
 void ScanNodeLogs(RunState& run, const ListCaller& list_caller) {
+  ScanNodeLogs(run, list_caller, MachineSearchShape());
+}
+
+void ScanNodeLogs(RunState& run, const ListCaller& list_caller, const SearchShape& shape) {
   do {
     run.NodeCounter = run.NodeCounter + 1;
     std::string log_name = LogName(run.NodeCounter);
@@ -74,10 +68,7 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller) {
     // A log that the board holds empty and open stays for the board.
     if (ProbeFile(run.files, path, EmptyFile::kDeleteWhereAllowed) > 0) {
       OpenForReading(run.files, 1, path);
-      while (std::optional<std::string> header = FindTodayRecord(run)) {
-        if (!ParseCallerRecord(run, *header, list_caller))
-          break;
-      }
+      ScanLog(run, list_caller, shape);
       CloseChannel(run.files, 1);
     }
     // From 2^24 on, adding 1 no longer changes a single-precision counter:

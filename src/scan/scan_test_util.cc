@@ -40,7 +40,8 @@ void WriteTestLog(int node, std::string_view content) {
   WriteFile(TestLogPath(node), content);
 }
 
-ScanOutcome ScanTestLogs(std::string_view node_count, std::string_view include_local) {
+ScanOutcome ScanTestLogs(std::string_view node_count, std::string_view include_local,
+                         const SearchShape& shape) {
   Console console;
   RunState run(
       console, [] { return kTestDate; }, "");
@@ -52,7 +53,8 @@ ScanOutcome ScanTestLogs(std::string_view node_count, std::string_view include_l
 
   ScanOutcome outcome;
   try {
-    ScanNodeLogs(run, [&outcome](RunState& r) { outcome.listed.push_back(r.caller); });
+    ScanNodeLogs(
+        run, [&outcome](RunState& r) { outcome.listed.push_back(r.caller); }, shape);
   } catch (const Failure& failure) {
     outcome.failure = failure;
   }

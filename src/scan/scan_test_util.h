@@ -11,6 +11,7 @@
 
 #include "platform/failure.h"
 #include "run/run_state.h"
+#include "scan/log_search.h"
 
 namespace dayscan {
 
@@ -45,8 +46,10 @@ struct ScanOutcome {
   std::string shown_log;           // the log-name field of the screen
 };
 
-/// Runs the node loop over the test log directory on `kTestDate`.
-ScanOutcome ScanTestLogs(std::string_view node_count, std::string_view include_local = "YES");
+/// Runs the node loop over the test log directory on `kTestDate`, the logs
+/// searched in `shape`.
+ScanOutcome ScanTestLogs(std::string_view node_count, std::string_view include_local = "YES",
+                         const SearchShape& shape = MachineSearchShape());
 
 /// Every field of a caller entry, and every day counter, as one line each,
 /// so that a failed comparison names the values that differ.

@@ -1,0 +1,160 @@
+#include "scan/log_search.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "platform/cores.h"
+#include "platform/failure.h"
+#include "platform/worker_thread.h"
+
+namespace dayscan {
+
+namespace {
+
+// Beyond this many threads the reading of the log from the page cache, not
+// the search, sets the pace.
+constexpr int kMostThreads = 8;
+// Reads smaller than this cost more in system calls than they save.
+constexpr std::size_t kLeastRead = 64;
+
+// A piece that cannot be searched (no memory for it, a read that fails)
+// is read line by line, which meets the same fault where it stands.
+PieceFindings SearchPieceOrGiveUp(const PieceSearch& search, std::int64_t piece,
+                                  PieceWindow& window) {
+  try {
+    return SearchPiece(search, piece, window);
+  } catch (const Failure&) {
+  } catch (const std::exception&) {
+  }
+  PieceFindings findings;
+  findings.stop = -1;
+  findings.ended = true;
+  return findings;
+}
+
+}  // namespace
+
+SearchShape MachineSearchShape() {
+  SearchShape shape;
+  shape.threads = std::clamp(UsableCores(), 1, kMostThreads);
+  return shape;
+}
+
+LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view stamp,
+                     const SearchShape& shape)
+    : search_{std::move(read), length, std::max<std::int64_t>(shape.piece_bytes, 1),
+              std::max(shape.read_bytes, kLeastRead), StampSearch(stamp)} {
+  pieces_ = length > 0 ? (length + search_.piece_bytes - 1) / search_.piece_bytes : 0;
+  const int threads = static_cast<int>(
+      std::clamp<std::int64_t>(shape.threads, 1, std::max<std::int64_t>(pieces_, 1)));
+  // A few pieces ahead for every thread, so that none waits for the
+  // record search; what a piece leaves is small.
+  slots_.resize(static_cast<std::size_t>(4 * threads));
+  // A thread the system will not start leaves its share to the others.
+  try {
+    for (int n = 1; n < threads; ++n)
+      workers_.push_back(StartWorkerThread([this] { Work(); }));
+  } catch (const std::system_error&) {
+  }
+}
+
+LogSearch::~LogSearch() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& worker : workers_)
+    worker.join();
+}
+
+bool LogSearch::Claimable() const {
+  return next_claim_ < pieces_ && next_claim_ < first_kept_ + static_cast<std::int64_t>(slots_.size());
+}
+
+void LogSearch::Work() {
+  PieceWindow window;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || Claimable(); });
+    if (stopping_)
+      return;
+    std::int64_t piece = next_claim_++;
+    lock.unlock();
+    PieceFindings findings = SearchPieceOrGiveUp(search_, piece, window);
+    lock.lock();
+    slots_[static_cast<std::size_t>(piece) % slots_.size()] = {piece, true, std::move(findings)};
+    changed_.notify_all();
+  }
+}
+
+const PieceFindings& LogSearch::Findings(std::int64_t piece) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    const Slot& slot = slots_[static_cast<std::size_t>(piece) % slots_.size()];
+    if (slot.piece == piece && slot.done)
+      return slot.findings;
+    // The calling thread searches as well, rather than wait.
+    if (Claimable()) {
+      std::int64_t next = next_claim_++;
+      lock.unlock();
+      PieceFindings findings = SearchPieceOrGiveUp(search_, next, window_);
+      lock.lock();
+      slots_[static_cast<std::size_t>(next) % slots_.size()] = {next, true, std::move(findings)};
+      changed_.notify_all();
+      continue;
+    }
+    changed_.wait(lock);
+  }
+}
+
+void LogSearch::Release(std::int64_t piece) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    first_kept_ = piece + 1;
+  }
+  changed_.notify_all();
+}
+
+bool LogSearch::StartsLine(std::int64_t at) const {
+  if (at == 0)
+    return true;
+  char before = 0;
+  try {
+    return search_.read(&before, 1, at - 1) == 1 && before == '\n';
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+std::int64_t LogSearch::NextReadingPlace(std::int64_t from) {
+  // A line the board had not ended when it was read: only the line-by-line
+  // search knows how it goes on.
+  if (!StartsLine(from))
+    return from;
+  // The search state from `from` on: the line taken as the header line of
+  // the last separator line, and the line after that, where the search
+  // would be once that record was passed over.
+  std::int64_t taken = -1;
+  std::int64_t resume = from;
+  for (; walk_piece_ < pieces_; ++walk_piece_, walk_separator_ = 0) {
+    const PieceFindings& findings = Findings(walk_piece_);
+    for (; walk_separator_ < findings.separators.size(); ++walk_separator_) {
+      const SeparatorLine& separator = findings.separators[walk_separator_];
+      if (separator.line < from || separator.line == taken)
+        continue;
+      if (separator.today_header || separator.header_too_long)
+        return separator.line;
+      taken = separator.header;
+      resume = separator.after_header;
+    }
+    if (findings.ended)
+      return std::max(findings.stop, resume);
+    Release(walk_piece_);
+  }
+  return resume;
+}
+
+}  // namespace dayscan

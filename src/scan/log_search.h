@@ -1,0 +1,75 @@
+#pragma once
+
+// The record search of one node log, quick where the log is plain: its
+// pieces are searched for separator lines on several threads, and the
+// record search reads line by line only where a record of today, a line
+// too long to read, a run of separator lines or the end of the data
+// stands. Everything else it passes over, as the line-by-line search would.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
+#include "scan/piece_search.h"
+
+namespace dayscan {
+
+/// How the logs are searched.
+struct SearchShape {
+  bool line_by_line = false;  // the plain search, line after line, alone
+  int threads = 1;            // at most; the calling thread is one of them
+  std::int64_t piece_bytes = 2 << 20;
+  std::size_t read_bytes = 128 << 10;
+};
+
+/// The shape for this machine: a thread for every core it may use, up to
+/// what the reading of a log can keep busy.
+SearchShape MachineSearchShape();
+
+struct LogSearch {
+  /// The search of the log of `length` bytes that `read` reads, for header
+  /// lines of `stamp`, which must outlive it.
+  LogSearch(PositionalRead read, std::int64_t length, std::string_view stamp,
+            const SearchShape& shape);
+  ~LogSearch();
+  LogSearch(const LogSearch&) = delete;
+  LogSearch& operator=(const LogSearch&) = delete;
+
+  /// The first place at `from` (a line start that the line-by-line search
+  /// would read next) or after it from which that search must read on to
+  /// find the next record of today as it would have from `from`.
+  std::int64_t NextReadingPlace(std::int64_t from);
+
+ private:
+  struct Slot {
+    std::int64_t piece = -1;
+    bool done = false;
+    PieceFindings findings;
+  };
+
+  void Work();
+  const PieceFindings& Findings(std::int64_t piece);
+  void Release(std::int64_t piece);
+  bool Claimable() const;
+  bool StartsLine(std::int64_t at) const;
+
+  PieceSearch search_;
+  std::int64_t pieces_ = 0;
+  std::vector<Slot> slots_;  // piece n is held in slot n % size
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::int64_t next_claim_ = 0;
+  std::int64_t first_kept_ = 0;  // the pieces before it are done with
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+  PieceWindow window_;  // the calling thread's
+  // Where the walk through the findings stands.
+  std::int64_t walk_piece_ = 0;
+  std::size_t walk_separator_ = 0;
+};
+
+}  // namespace dayscan

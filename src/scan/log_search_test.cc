@@ -1,0 +1,160 @@
+#include "scan/log_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "scan/scan_test_util.h"
+#include "test_util.h"
+
+namespace dayscan {
+namespace {
+
+constexpr char kSeparator[] = "------------------";
+
+// Shapes that put piece borders everywhere in a small log, on one thread
+// and on three, beside the shape of this machine.
+std::vector<SearchShape> Shapes() {
+  std::vector<SearchShape> shapes = {MachineSearchShape()};
+  for (std::int64_t piece : {1, 2, 3, 7, 50, 4096}) {
+    for (int threads : {1, 3})
+      shapes.push_back(SearchShape{false, threads, piece, 64});
+  }
+  return shapes;
+}
+
+std::string Describe(const ScanOutcome& outcome) {
+  std::string text;
+  for (const CallerEntry& caller : outcome.listed)
+    text += DescribeCaller(caller) + "--\n";
+  text += DescribeTotals(outcome.totals);
+  text += "NodeCounter=" + std::to_string(outcome.NodeCounter) + "\n";
+  if (outcome.failure)
+    text += "failure " + std::to_string(outcome.failure->code) + ": " + outcome.failure->what + "\n";
+  return text + "screen [" + outcome.shown_name + "] [" + outcome.shown_log + "]\n";
+}
+
+// Every shape of the search finds what the line-by-line search finds.
+TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
+  const std::string long_line(kLongestLine + 1, 'x');
+  const std::string longest_line(kLongestLine, 'x');
+  struct Case {
+    const char* what;
+    std::string log;
+    std::string_view include_local = "YES";
+  } cases[] = {
+      {"two records of today among others",
+       TestRecord(OtherDayHeader("OLD")) + TestRecord(TodayHeader("ANN")) +
+           TestRecord(OtherDayHeader("OLD")) + TestRecord(TodayHeader("BOB"))},
+      {"three separator lines, then a header line of today",
+       LogLines({kSeparator, kSeparator, kSeparator, TodayHeader("ANN"), "14:09 Logged: 4 min, w"})},
+      {"two separator lines, then a header line of today",
+       LogLines({kSeparator, kSeparator, TodayHeader("HIDDEN"), "14:09 Logged: 4 min, w"}) +
+           TestRecord(TodayHeader("ANN"))},
+      {"a separator line of today taken as the header line",
+       LogLines({kSeparator, std::string(kSeparator) + " 14:05 SEP [1] - T at 2400 on 03/14/95",
+                 TodayHeader("AFTER"), "14:09 Logged: 4 min, w"}) +
+           TestRecord(TodayHeader("ANN"))},
+      {"the stamp outside header lines",
+       LogLines({TodayHeader("EARLY"), "03/14/95 [", "14:09 Logged: 4 min, w", kSeparator,
+                 "no bracket 03/14/95", TodayHeader("LOOSE")}) +
+           TestRecord(TodayHeader("ANN"))},
+      {"a record of today without its closing line runs into the next",
+       LogLines({kSeparator, TodayHeader("ANN"), "14:06 A.ZIP downloaded"}) +
+           TestRecord(TodayHeader("BOB"))},
+      {"a left-out local logon, then separator lines in its record",
+       LogLines({kSeparator, "09:00 SYSOP [1] - HOME on local 03/14/95 09:00:00", kSeparator,
+                 TodayHeader("ANN"), "14:09 Logged: 4 min, w"}),
+       "NO"},
+      {"the log ends inside a record of today",
+       TestRecord(TodayHeader("ANN")) + LogLines({kSeparator, TodayHeader("BOB"), "14:06 x"})},
+      {"the log ends on a separator line", TestRecord(TodayHeader("ANN")) + kSeparator},
+      {"the log ends on a header line without a line end",
+       TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}) + TodayHeader("BOB")},
+      {"a byte 26 inside a separator line",
+       TestRecord(TodayHeader("ANN")) + "---------\x1A---------\r\n" + TestRecord(TodayHeader("B"))},
+      {"a byte 26 inside a header line of today",
+       LogLines({kSeparator}) + "14:05 ANN [1] - TOWN at 2400 on 03/14/95\x1A" + " 14:05:00\r\n"},
+      {"NUL bytes in the lines",
+       TestRecord(std::string("14:05 A\0N [1] - TOWN at 2400 on 03/14/95 14:05:00", 48)) +
+           std::string("\0\0---", 5) + TestRecord(TodayHeader("BOB"))},
+      {"a header line too long to read", LogLines({kSeparator, long_line}) + TestRecord(TodayHeader("B"))},
+      {"a header line of the longest length read",
+       LogLines({kSeparator, longest_line}) + TestRecord(TodayHeader("ANN"))},
+      {"a long line outside a record", LogLines({long_line}) + TestRecord(TodayHeader("ANN"))},
+      {"a long separator line", LogLines({std::string(3 * kLongestLine, '-'), TodayHeader("ANN"),
+                                          "14:09 Logged: 4 min, w"})},
+      {"a malformed record of today", TestRecord(TodayHeader("ANN")) +
+                                          LogLines({kSeparator, "14:05 JOHN [1] - TOWN 03/14/95"})},
+      {"lines that end in LF alone",
+       std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n14:09 Logged: 4 min, was\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteTestLog(1, c.log);
+    WriteTestLog(2, TestRecord(TodayHeader("NEXT")));
+    SearchShape line_by_line;
+    line_by_line.line_by_line = true;
+    const std::string expected = Describe(ScanTestLogs("2", c.include_local, line_by_line));
+    for (const SearchShape& shape : Shapes()) {
+      SCOPED_TRACE("pieces of " + std::to_string(shape.piece_bytes) + " bytes, " +
+                   std::to_string(shape.threads) + " threads");
+      EXPECT_EQ(Describe(ScanTestLogs("2", c.include_local, shape)), expected);
+    }
+  }
+}
+
+// Found by fuzz_record_search: where the search's reading of a separator
+// line ended right at its line end, and a byte 26 stood where the next line
+// would begin, the search looked for that line in no data at all. Separator
+// lines of every length put that line end at every place of a read.
+TEST(LogSearch, ByteTwentySixWhereTheLineAfterASeparatorLineWouldBegin) {
+  for (std::size_t length = std::strlen(kSeparator); length < 200; ++length) {
+    SCOPED_TRACE(length);
+    ScopedTempDir dir;
+    WriteTestLog(1, TestRecord(TodayHeader("ANN")) + std::string(length, '-') + "\r\n\x1A");
+    SearchShape line_by_line;
+    line_by_line.line_by_line = true;
+    const std::string expected = Describe(ScanTestLogs("1", "YES", line_by_line));
+    for (std::int64_t piece : {1, 6, 4096})
+      EXPECT_EQ(Describe(ScanTestLogs("1", "YES", SearchShape{false, 1, piece, 64})), expected);
+  }
+}
+
+// Where the line-by-line reading is sent, when the log has changed since its
+// length was taken: it must not pass over what the board has written since.
+TEST(LogSearch, LogThatChangedSinceItsLengthWasTaken) {
+  const std::string record = TestRecord(OtherDayHeader("OLD"));
+  const std::int64_t log_length = static_cast<std::int64_t>(3 * record.size());
+  struct Case {
+    const char* what;
+    std::int64_t length;  // as taken when the search began
+    std::int64_t place;   // where the reading is sent
+  } cases[] = {
+      {"as long as it was", log_length, log_length},
+      {"grown by a record", 2 * static_cast<std::int64_t>(record.size()),
+       2 * static_cast<std::int64_t>(record.size())},
+      {"grown inside a line", 2 * static_cast<std::int64_t>(record.size()) + 5,
+       2 * static_cast<std::int64_t>(record.size())},
+      {"cut short", log_length + 1000, log_length},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteFile("LOG", record + record + record);
+    Files files;
+    OpenForReading(files, 1, "LOG");
+    for (std::int64_t piece : {1, 20, 4096}) {
+      LogSearch search(PositionalReader(files, 1), c.length, kTestStamp,
+                       SearchShape{false, 2, piece, 64});
+      EXPECT_EQ(search.NextReadingPlace(0), c.place) << "pieces of " << piece;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dayscan

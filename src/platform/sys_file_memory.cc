@@ -125,6 +125,17 @@ Lookup Resolve(MemoryFileSystem& system, const std::string& name) {
   Raise(kAccessRefused, path, "access denied");
 }
 
+// Finds a name that must be a file's: 76 for a missing directory on its way,
+// 75 for a directory.
+Lookup ResolveFile(MemoryFileSystem& system, const std::string& name) {
+  Lookup at = Resolve(system, name);
+  if (!at.directory_exists)
+    RaiseMissingDirectory(at.path);
+  if (at.IsDirectory())
+    RaiseDirectory(at.path);
+  return at;
+}
+
 bool DirectoryIsReadOnly(const MemoryFileSystem& system, const std::string& directory) {
   auto entry = system.nodes.find(directory);
   return entry != system.nodes.end() && entry->second.read_only;
@@ -156,11 +167,7 @@ std::shared_ptr<std::string> Create(MemoryFileSystem& system, const std::string&
 }
 
 FileHandle Open(MemoryFileSystem& system, const std::string& name, OpenMode mode) {
-  Lookup at = Resolve(system, name);
-  if (!at.directory_exists)
-    RaiseMissingDirectory(at.path);
-  if (at.IsDirectory())
-    RaiseDirectory(at.path);
+  Lookup at = ResolveFile(system, name);
   MemoryNode* node = at.node;
   switch (mode) {
     case OpenMode::kRead:
@@ -225,11 +232,7 @@ void Write(MemoryFileSystem& system, FileHandle handle, const char* data, std::s
 }
 
 void Delete(MemoryFileSystem& system, const std::string& name) {
-  Lookup at = Resolve(system, name);
-  if (!at.directory_exists)
-    RaiseMissingDirectory(at.path);
-  if (at.IsDirectory())
-    RaiseDirectory(at.path);
+  Lookup at = ResolveFile(system, name);
   if (!at.node)
     Raise(kFileNotFound, at.path, "not found");
   if (DirectoryIsReadOnly(system, at.directory) ||
@@ -246,11 +249,7 @@ bool Exists(MemoryFileSystem& system, const std::string& name) {
 }
 
 Replacement OpenReplacement(MemoryFileSystem& system, const std::string& name) {
-  Lookup at = Resolve(system, name);
-  if (!at.directory_exists)
-    RaiseMissingDirectory(at.path);
-  if (at.IsDirectory())
-    RaiseDirectory(at.path);
+  Lookup at = ResolveFile(system, name);
   if (at.node && at.node->read_only)
     RaiseDenied(at.path);
   Replacement replacement;

@@ -81,13 +81,17 @@ void LogSearch::Work() {
     changed_.wait(lock, [this] { return stopping_ || Claimable(); });
     if (stopping_)
       return;
-    std::int64_t piece = next_claim_++;
-    lock.unlock();
-    PieceFindings findings = SearchPieceOrGiveUp(search_, piece, window);
-    lock.lock();
-    slots_[static_cast<std::size_t>(piece) % slots_.size()] = {piece, true, std::move(findings)};
-    changed_.notify_all();
+    SearchNextPiece(lock, window);
   }
+}
+
+void LogSearch::SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow& window) {
+  std::int64_t piece = next_claim_++;
+  lock.unlock();
+  PieceFindings findings = SearchPieceOrGiveUp(search_, piece, window);
+  lock.lock();
+  slots_[static_cast<std::size_t>(piece) % slots_.size()] = {piece, true, std::move(findings)};
+  changed_.notify_all();
 }
 
 const PieceFindings& LogSearch::Findings(std::int64_t piece) {
@@ -98,12 +102,7 @@ const PieceFindings& LogSearch::Findings(std::int64_t piece) {
       return slot.findings;
     // The calling thread searches as well, rather than wait.
     if (Claimable()) {
-      std::int64_t next = next_claim_++;
-      lock.unlock();
-      PieceFindings findings = SearchPieceOrGiveUp(search_, next, window_);
-      lock.lock();
-      slots_[static_cast<std::size_t>(next) % slots_.size()] = {next, true, std::move(findings)};
-      changed_.notify_all();
+      SearchNextPiece(lock, window_);
       continue;
     }
     changed_.wait(lock);

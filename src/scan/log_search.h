@@ -52,6 +52,9 @@ struct LogSearch {
   };
 
   void Work();
+  /// Claims the next piece, searches it with `lock` let go, and stores what
+  /// it found; `lock` holds mutex_ before and after.
+  void SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow& window);
   const PieceFindings& Findings(std::int64_t piece);
   void Release(std::int64_t piece);
   bool Claimable() const;

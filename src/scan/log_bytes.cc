@@ -97,9 +97,10 @@ std::optional<std::int64_t> FirstLineIn(const PieceSearch& search, std::int64_t 
 std::string_view NearBytes::Span(std::int64_t from, std::int64_t to) {
   if (from >= to)
     return {};
-  if (from >= window.start && to <= window.start + static_cast<std::int64_t>(window.size))
+  const std::int64_t held_end = window.start + static_cast<std::int64_t>(window.size);
+  if (from >= window.start && from < held_end)
     return std::string_view(window.bytes.data() + (from - window.start),
-                            static_cast<std::size_t>(to - from));
+                            static_cast<std::size_t>(std::min(to, held_end) - from));
   const std::size_t want = static_cast<std::size_t>(
       std::min<std::int64_t>(to - from, static_cast<std::int64_t>(sizeof spare)));
   std::size_t got = 0;
@@ -126,13 +127,13 @@ std::int64_t NearBytes::Find(char byte, std::int64_t from, std::int64_t to) {
 }
 
 std::int64_t NearBytes::FindLast(char byte, std::int64_t from, std::int64_t to) {
+  const std::int64_t held_end = window.start + static_cast<std::int64_t>(window.size);
   while (from < to) {
-    // The window holds the bytes near its place whole; others are read a
-    // spare's worth at a time, from the end.
-    const std::int64_t begin =
-        from >= window.start && to <= window.start + static_cast<std::int64_t>(window.size)
-            ? from
-            : std::max(from, to - static_cast<std::int64_t>(sizeof spare));
+    // What the window holds of the bytes is looked at whole; the others are
+    // read a spare's worth at a time, from the end.
+    const std::int64_t begin = to > window.start && to <= held_end
+                                   ? std::max(from, window.start)
+                                   : std::max(from, to - static_cast<std::int64_t>(sizeof spare));
     std::string_view bytes = Span(begin, to);
     if (bytes.size() < static_cast<std::size_t>(to - begin))
       return -1;

@@ -40,8 +40,9 @@ struct NearBytes {
   bool HoldSeparator(std::int64_t from, std::int64_t to);
 
  private:
-  /// The bytes [from, to), at most a spare's worth unless the window holds
-  /// them all; fewer when the log ends first.
+  /// The first of the bytes [from, to): what the window holds of them from
+  /// `from` on, else at most a spare's worth read apart; none when the log
+  /// ends first.
   std::string_view Span(std::int64_t from, std::int64_t to);
 
   const PieceSearch& search;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -16,12 +17,25 @@ namespace {
 // without one of its own (see LookForLongLines).
 constexpr std::int64_t kLineEndStep = kLongestLine / 2;
 
+// The run of lines holding a separator right above a line.
+struct Run {
+  std::int64_t line = 0;       // the line below it
+  std::int64_t separator = 0;  // the line right above that, when it holds one
+  std::int64_t top = 0;
+  std::int64_t lines = 0;
+  bool counted = true;
+};
+
 // What the search of one piece has found so far, as it moves through it.
 struct PieceScan {
   const PieceSearch& search;
   PieceWindow& window;
-  std::int64_t first;                    // the piece's first line
-  std::vector<std::int64_t> lines = {};  // lines worth a look, in no set order
+  std::int64_t first;  // the piece's first line
+  // The lines holding the stamp that stand below a separator line, judged
+  // while the window holds them, and the last line judged.
+  std::vector<PossibleHeader> stamp_lines = {};
+  Run last_stamp_line = {-1, 0, 0, 0, true};
+  std::vector<std::int64_t> long_lines = {};
   // The look-out for long lines: a line end, and where it looks for the
   // first one after it.
   std::int64_t line_end = first - 1;
@@ -31,14 +45,42 @@ struct PieceScan {
   bool stamp_waits_for_line_end = false;
 };
 
-// The run of lines holding a separator right above a line.
-struct Run {
-  std::int64_t line = 0;       // the line below it
-  std::int64_t separator = 0;  // the line right above that, when it holds one
-  std::int64_t top = 0;
-  std::int64_t lines = 0;
-  bool counted = true;
-};
+// The run of separator lines right above `line`, counted back at most
+// kLongestCountedRun bytes; a run that reaches the last line judged before
+// it goes on as that line's run.
+Run RunAbove(NearBytes& near, std::int64_t line, const Run& last) {
+  Run run{line, 0, line, 0, true};
+  const std::int64_t floor = std::max<std::int64_t>(0, line - kLongestCountedRun);
+  while (run.top > 0) {
+    const std::int64_t before = near.FindLast('\n', floor, run.top - 1);
+    if (before < 0 && floor > 0) {
+      run.counted = false;
+      return run;
+    }
+    const std::int64_t above = before + 1;
+    if (!near.HoldSeparator(above, run.top - 1))
+      return run;
+    if (run.lines == 0)
+      run.separator = above;
+    run.top = above;
+    ++run.lines;
+    if (above == last.line) {
+      run.top = last.top;
+      run.lines += last.lines;
+      run.counted = last.counted;
+      return run;
+    }
+  }
+  return run;
+}
+
+// Judges `line` by the run of separator lines above it, and keeps it when it
+// stands below one; `last` is the line judged before it, and becomes this.
+void Judge(NearBytes& near, std::int64_t line, Run& last, std::vector<PossibleHeader>& kept) {
+  last = RunAbove(near, line, last);
+  if (last.lines > 0 || !last.counted)
+    kept.push_back({line, last.separator, last.top, last.counted ? last.lines : 0});
+}
 
 // Notes the line that ends at `end`, a line end at least a line's length
 // after the last one, when it is longer than a line is read.
@@ -49,7 +91,7 @@ void NoteLongLine(PieceScan& scan, std::int64_t end) {
   const std::int64_t length = end - line;  // with its CR, if it has one
   if (length > static_cast<std::int64_t>(kLongestLine) + 1 ||
       (length == static_cast<std::int64_t>(kLongestLine) + 1 && near.Find('\r', end - 1, end) < 0))
-    scan.lines.push_back(line);
+    scan.long_lines.push_back(line);
 }
 
 // Looks out for lines longer than a line is read in the bytes that begin at
@@ -95,7 +137,7 @@ std::int64_t JudgeStampLine(PieceScan& scan, std::int64_t hit) {
   const std::int64_t line = before + 1;
   const std::int64_t length = end - line - (near.Find('\r', end - 1, end) >= 0 ? 1 : 0);
   if (length <= static_cast<std::int64_t>(kLongestLine) && near.Find('[', line, end) >= 0)
-    scan.lines.push_back(line);
+    Judge(near, line, scan.last_stamp_line, scan.stamp_lines);
   return end + 1;
 }
 
@@ -123,51 +165,25 @@ void LookForStamps(PieceScan& scan, std::string_view bytes, std::int64_t at) {
   }
 }
 
-// The run of separator lines right above `line`, counted back at most
-// kLongestCountedRun bytes; a run that reaches the last line judged before
-// it goes on as that line's run.
-Run RunAbove(NearBytes& near, std::int64_t line, const Run& last) {
-  Run run{line, 0, line, 0, true};
-  const std::int64_t floor = std::max<std::int64_t>(0, line - kLongestCountedRun);
-  while (run.top > 0) {
-    const std::int64_t before = near.FindLast('\n', floor, run.top - 1);
-    if (before < 0 && floor > 0) {
-      run.counted = false;
-      return run;
-    }
-    const std::int64_t above = before + 1;
-    if (!near.HoldSeparator(above, run.top - 1))
-      return run;
-    if (run.lines == 0)
-      run.separator = above;
-    run.top = above;
-    ++run.lines;
-    if (above == last.line) {
-      run.top = last.top;
-      run.lines += last.lines;
-      run.counted = last.counted;
-      return run;
-    }
-  }
-  return run;
-}
-
 // What the piece holds: the lines noted that stand below a separator line,
-// and, when the data ended in it at `data_end`, where the reading of its
-// end must begin.
+// in order, and, when the data ended in it at `data_end`, where the reading
+// of its end must begin.
 PieceFindings Conclude(PieceScan& scan, std::optional<std::int64_t> data_end) {
-  std::sort(scan.lines.begin(), scan.lines.end());
-  scan.lines.erase(std::unique(scan.lines.begin(), scan.lines.end()), scan.lines.end());
   NearBytes near(scan.search, scan.window);
-  PieceFindings findings;
+  std::vector<PossibleHeader> long_lines;
   Run last{-1, 0, 0, 0, true};
-  for (std::int64_t line : scan.lines) {
-    last = RunAbove(near, line, last);
-    if (last.lines > 0 || !last.counted)
-      findings.headers.push_back({line, last.separator, last.top, last.counted ? last.lines : 0});
-  }
+  for (std::int64_t line : scan.long_lines)
+    Judge(near, line, last, long_lines);
+  PieceFindings findings;
+  std::merge(scan.stamp_lines.begin(), scan.stamp_lines.end(), long_lines.begin(),
+             long_lines.end(), std::back_inserter(findings.headers),
+             [](const PossibleHeader& a, const PossibleHeader& b) { return a.line < b.line; });
   if (!data_end)
     return findings;
+  if (!findings.headers.empty()) {
+    const PossibleHeader& h = findings.headers.back();
+    last = {h.line, h.separator, h.run_top, h.run_lines, h.run_lines > 0};
+  }
   // The look-out for long lines has seen no line end from where it looks
   // on, so the last one stands before that place.
   const std::int64_t before =

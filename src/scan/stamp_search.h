@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -19,20 +20,29 @@ struct StampSearch {
     if (anchor == std::string_view::npos)
       return text.find(stamp, from);
     const std::size_t after = stamp.size() - anchor - 1;  // stamp bytes after the anchor
-    for (std::size_t at = from + anchor; at + after < text.size(); ++at) {
-      const void* hit = std::memchr(text.data() + at, stamp[anchor], text.size() - after - at);
+    const std::size_t end = text.size() - std::min(after, text.size());
+    std::size_t at = from + anchor;
+    while (at < end) {
+      const void* hit = std::memchr(text.data() + at, stamp[anchor], end - at);
       if (!hit)
         return std::string_view::npos;
       at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-      const std::size_t start = at - anchor;
-      if (text[start] == stamp[0] && text.compare(start, stamp.size(), stamp) == 0)
-        return start;
+      // A date holds its "/" twice: the next few bytes are looked at in
+      // place rather than by another call.
+      for (const std::size_t near = std::min(at + kNear, end); at < near; ++at) {
+        if (text[at] != stamp[anchor])
+          continue;
+        const std::size_t start = at - anchor;
+        if (text[start] == stamp[0] && text.compare(start, stamp.size(), stamp) == 0)
+          return start;
+      }
     }
     return std::string_view::npos;
   }
 
   bool HeldBy(std::string_view line) const { return Find(line, 0) != std::string_view::npos; }
 
+  static constexpr std::size_t kNear = 4;
   std::string_view stamp;
   std::size_t anchor;
 };

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <memory>
 
 #include "platform/console.h"
 #include "platform/failure.h"
@@ -155,10 +154,10 @@ std::size_t LastOf(std::string_view text, std::string_view needle) {
 
 RunOutcome RunCheckedBoard(MemoryFileSystem& board, const BoardRun& run) {
   const Snapshot before = Take(board);
-  auto console = std::make_unique<Console>();
+  Console console;
   RunOutcome outcome;
   outcome.status =
-      RunDayscan(*console, [] { return Date{6, 14, 1994}; }, run.tail, MemoryFileOps(board));
+      RunDayscan(console, [] { return Date{6, 14, 1994}; }, run.tail, MemoryFileOps(board));
   Check(run.statuses.count(outcome.status) == 1, "the exit status is one the tail allows");
   Check(board.handles.empty(), "every file is closed");
   CheckOnlyOutputsChange(before, board, run);

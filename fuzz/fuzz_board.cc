@@ -2,8 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
+#include <algorithm>
 
 #include "platform/console.h"
 #include "platform/failure.h"
@@ -18,98 +17,128 @@ constexpr char kHeaderFile[] = "DAYSCAN.HDR";
 constexpr char kTemplate[] = "DAYSCAN.RIP";
 constexpr char kColumnHeading[] = "#   Caller            From";
 
-// Every name on the board with its text; a directory has none.
+// Every name on the board with its text; a directory has none. In the
+// board's order of names, so that it is compared with the board as it
+// stands in one walk.
 struct Entry {
+  std::string name;
   bool directory = false;
   std::string text;
-  bool operator==(const Entry&) const = default;
 };
-using Snapshot = std::map<std::string, Entry>;
+using Snapshot = std::vector<Entry>;
 
 Snapshot Take(const MemoryFileSystem& board) {
   Snapshot snapshot;
+  snapshot.reserve(board.nodes.size());
   for (const auto& [name, node] : board.nodes)
-    snapshot[name] = Entry{node.directory, node.directory ? "" : *node.data};
+    snapshot.push_back(Entry{name, node.directory, node.directory ? "" : *node.data});
   return snapshot;
 }
 
-bool IsLeftOverNewFile(const std::string& name) {
+bool IsLeftOverNewFile(std::string_view name) {
   constexpr std::string_view kNew = "DAYSCAN.TMP";
-  if (name.size() < kNew.size() || name.compare(name.size() - kNew.size(), kNew.size(), kNew) != 0)
+  if (!name.ends_with(kNew))
     return false;
   return name.size() == kNew.size() || name[name.size() - kNew.size() - 1] == '/';
 }
 
-std::string CrLfLines(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
-  std::string text;
-  for (std::size_t n = from; n < to && n < lines.size(); ++n)
-    text += lines[n] + "\r\n";
-  return text;
+bool Unchanged(const Entry& entry, const MemoryNode& node) {
+  return entry.directory == node.directory && (node.directory || entry.text == *node.data);
 }
 
 // Nothing but the outputs is made or changed, and only empty files (and a
-// new file left by a killed run) are deleted.
-void CheckOnlyOutputsChange(const Snapshot& before, const Snapshot& after, const BoardRun& run) {
-  auto is_output = [&](const std::string& name) { return name == run.bulletin || name == run.rip; };
-  for (const auto& [name, entry] : before) {
-    auto now = after.find(name);
-    if (now == after.end()) {
-      Check(is_output(name) || IsLeftOverNewFile(name) || (!entry.directory && entry.text.empty()),
+// new file left by a killed run) are deleted. Both sides are in the order
+// of names, so one walk pairs them.
+void CheckOnlyOutputsChange(const Snapshot& before, const MemoryFileSystem& board,
+                            const BoardRun& run) {
+  auto is_output = [&](std::string_view name) { return name == run.bulletin || name == run.rip; };
+  auto was = before.begin();
+  auto now = board.nodes.begin();
+  while (was != before.end() || now != board.nodes.end()) {
+    if (now == board.nodes.end() || (was != before.end() && was->name < now->first)) {
+      Check(is_output(was->name) || IsLeftOverNewFile(was->name) ||
+                (!was->directory && was->text.empty()),
             "only empty files are deleted");
-    } else if (!(now->second == entry)) {
-      Check(is_output(name), "no file but the outputs changes");
+      ++was;
+    } else if (was == before.end() || now->first < was->name) {
+      Check(!IsLeftOverNewFile(now->first), "no DAYSCAN.TMP is left");
+      Check(is_output(now->first), "no file but the outputs is made");
+      ++now;
+    } else {
+      // One left by a killed run stays until a run writes beside it.
+      Check(is_output(was->name) || Unchanged(*was, now->second),
+            IsLeftOverNewFile(was->name) ? "no DAYSCAN.TMP is left"
+                                         : "no file but the outputs changes");
+      ++was;
+      ++now;
     }
-  }
-  for (const auto& [name, entry] : after) {
-    // One left by a killed run stays until a run writes beside it.
-    auto was = before.find(name);
-    Check(!IsLeftOverNewFile(name) || (was != before.end() && was->second == entry),
-          "no DAYSCAN.TMP is left");
-    Check(before.count(name) == 1 || is_output(name), "no file but the outputs is made");
   }
 }
 
-// The text of `name` in the snapshot, and whether it is there as a file.
-bool FileIn(const Snapshot& snapshot, const std::string& name, std::string* text) {
-  auto entry = snapshot.find(name);
-  if (entry == snapshot.end() || entry->second.directory)
-    return false;
-  *text = entry->second.text;
+// The text of `name` before the run; null when it was not there as a file.
+const std::string* TextBefore(const Snapshot& before, std::string_view name) {
+  auto entry = std::lower_bound(before.begin(), before.end(), name,
+                                [](const Entry& e, std::string_view n) { return e.name < n; });
+  if (entry == before.end() || entry->name != name || entry->directory)
+    return nullptr;
+  return &entry->text;
+}
+
+// The text of `name` after the run; null when it is not there as a file.
+const std::string* TextAfter(const MemoryFileSystem& board, const std::string& name) {
+  auto entry = board.nodes.find(name);
+  if (entry == board.nodes.end() || entry->second.directory)
+    return nullptr;
+  return entry->second.data.get();
+}
+
+// Takes the lines `from` to `to` of `lines`, each with CR LF, off the front
+// of `text`; false when `text` does not begin with them.
+bool TakeCrLfLines(std::string_view& text, const std::vector<std::string_view>& lines,
+                   std::size_t from, std::size_t to) {
+  for (std::size_t n = from; n < to && n < lines.size(); ++n) {
+    if (!text.starts_with(lines[n]) || text.substr(lines[n].size(), 2) != "\r\n")
+      return false;
+    text.remove_prefix(lines[n].size() + 2);
+  }
   return true;
 }
 
-void CheckRipBulletin(const Snapshot& before, const Snapshot& after, const BoardRun& run,
+void CheckRipBulletin(const Snapshot& before, const MemoryFileSystem& board, const BoardRun& run,
                       const RunOutcome& outcome) {
-  std::string template_text;
-  bool has_template = FileIn(before, kTemplate, &template_text) && !template_text.empty();
-  std::string rip_before;
-  std::string rip;
-  bool had_rip = FileIn(before, run.rip, &rip_before);
-  bool has_rip = FileIn(after, run.rip, &rip);
-  bool rip_written = has_rip && (!had_rip || rip != rip_before);
+  const std::string* template_text = TextBefore(before, kTemplate);
+  bool has_template = template_text && !template_text->empty();
+  const std::string* rip_before = TextBefore(before, run.rip);
+  const std::string* rip = TextAfter(board, run.rip);
+  bool rip_written = rip && (!rip_before || *rip != *rip_before);
   bool complete = outcome.status == 0 && run.writes;
   if (rip_written)
     Check(has_template && !outcome.bulletin.empty(), "a RIP bulletin comes only from a template");
   if (complete && has_template)
-    Check(has_rip, "a complete run writes the RIP bulletin");
+    Check(rip, "a complete run writes the RIP bulletin");
   if (rip_written || (complete && has_template)) {
-    std::vector<std::string> lines = DosLines(template_text);
+    std::vector<std::string_view> lines = DosLineViews(*template_text);
     Check(lines.size() >= 8, "a template of fewer than eight lines writes no RIP bulletin");
-    Check(rip == CrLfLines(lines, 0, 6) + outcome.bulletin + CrLfLines(lines, 7, lines.size()),
-          "the RIP bulletin is template lines 1 to 6, the bulletin, then the rest");
+    std::string_view rest = *rip;
+    bool holds = TakeCrLfLines(rest, lines, 0, 6) && rest.starts_with(outcome.bulletin);
+    if (holds) {
+      rest.remove_prefix(outcome.bulletin.size());
+      holds = TakeCrLfLines(rest, lines, 7, lines.size()) && rest.empty();
+    }
+    Check(holds, "the RIP bulletin is template lines 1 to 6, the bulletin, then the rest");
   }
 }
 
 void CheckBulletin(const Snapshot& before, const RunOutcome& outcome) {
   Check(EveryLineEndsInCrLf(outcome.bulletin), "every bulletin line ends in CR LF");
-  std::string header;
-  if (!FileIn(before, kHeaderFile, &header))
-    header.clear();
-  if (outcome.bulletin.find(kColumnHeading) != std::string::npos)
-    Check(outcome.bulletin.starts_with(CrLfLines(DosLines(header), 0, std::string::npos) + "\r\n"),
-          "the bulletin begins with the header file's lines");
+  if (outcome.bulletin.find(kColumnHeading) == std::string::npos)
+    return;
+  const std::string* header = TextBefore(before, kHeaderFile);
+  std::string_view rest = outcome.bulletin;
+  Check(TakeCrLfLines(rest, DosLineViews(header ? *header : ""), 0, std::string::npos) &&
+            rest.starts_with("\r\n"),
+        "the bulletin begins with the header file's lines");
 }
-
 // Where `needle` stands last in `text`. A compare at every place would cost
 // the fuzzer's tracing of each one; the first byte is looked at first.
 std::size_t LastOf(std::string_view text, std::string_view needle) {
@@ -125,23 +154,23 @@ std::size_t LastOf(std::string_view text, std::string_view needle) {
 
 RunOutcome RunCheckedBoard(MemoryFileSystem& board, const BoardRun& run) {
   const Snapshot before = Take(board);
-  auto console = std::make_unique<Console>();
+  Console console;
   RunOutcome outcome;
   outcome.status =
-      RunDayscan(*console, [] { return Date{6, 14, 1994}; }, run.tail, MemoryFileOps(board));
+      RunDayscan(console, [] { return Date{6, 14, 1994}; }, run.tail, MemoryFileOps(board));
   Check(run.statuses.count(outcome.status) == 1, "the exit status is one the tail allows");
   Check(board.handles.empty(), "every file is closed");
-  const Snapshot after = Take(board);
-  CheckOnlyOutputsChange(before, after, run);
+  CheckOnlyOutputsChange(before, board, run);
 
-  std::string old_bulletin;
-  bool had_bulletin = FileIn(before, run.bulletin, &old_bulletin);
-  bool has_bulletin = FileIn(after, run.bulletin, &outcome.bulletin);
-  outcome.bulletin_written = has_bulletin && (!had_bulletin || outcome.bulletin != old_bulletin);
+  const std::string* old_bulletin = TextBefore(before, run.bulletin);
+  const std::string* bulletin = TextAfter(board, run.bulletin);
+  if (bulletin)
+    outcome.bulletin = *bulletin;
+  outcome.bulletin_written = bulletin && (!old_bulletin || *bulletin != *old_bulletin);
   if (outcome.status == 0 && run.writes)
-    Check(has_bulletin, "a complete run writes the bulletin");
+    Check(bulletin, "a complete run writes the bulletin");
   CheckBulletin(before, outcome);
-  CheckRipBulletin(before, after, run, outcome);
+  CheckRipBulletin(before, board, run, outcome);
   return outcome;
 }
 
@@ -170,8 +199,8 @@ void CheckNumberedBulletin(const RunOutcome& outcome, std::size_t header_lines) 
     Check(std::atoi(bulletin.c_str() + box + 14) == caller_lines, "Calls counts the caller lines");
 }
 
-bool NodeCountEndsSoon(const std::string& settings, float most) {
-  std::vector<std::string> lines = DosLines(settings);
+bool NodeCountEndsSoon(std::string_view settings, float most) {
+  std::vector<std::string_view> lines = DosLineViews(settings);
   if (lines.size() < 4)
     return true;
   try {
@@ -188,19 +217,19 @@ void Check(bool holds, const char* what) {
   }
 }
 
-std::vector<std::string> DosLines(std::string_view text) {
+std::vector<std::string_view> DosLineViews(std::string_view text) {
   text = text.substr(0, text.find('\x1a'));
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     if (end == std::string_view::npos) {
-      lines.emplace_back(text);
+      lines.push_back(text);
       break;
     }
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
-    lines.emplace_back(line);
+    lines.push_back(line);
     text.remove_prefix(end + 1);
   }
   return lines;

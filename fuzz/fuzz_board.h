@@ -57,14 +57,14 @@ void CheckNumberedBulletin(const RunOutcome& outcome, std::size_t header_lines);
 
 /// False when the settings' node count would make a run scan many nodes
 /// that have no log; such an input is left out.
-bool NodeCountEndsSoon(const std::string& settings, float most);
+bool NodeCountEndsSoon(std::string_view settings, float most);
 
 /// Aborts, so that the fuzzer records the input, when `holds` is false.
 void Check(bool holds, const char* what);
 
 /// The lines of a DOS text file as the program reads them: up to a byte 26,
 /// without their line ends; a last line without one is taken whole.
-std::vector<std::string> DosLines(std::string_view text);
+std::vector<std::string_view> DosLineViews(std::string_view text);
 
 /// True when every line of `bulletin` ends in CR LF.
 bool EveryLineEndsInCrLf(std::string_view bulletin);

@@ -1,7 +1,7 @@
 // A whole run on a board in memory whose colour-code and settings files are
 // the fuzzer's input, split at the first two NUL bytes.
 
-#include <string>
+#include <string_view>
 
 #include "fuzz_board.h"
 
@@ -23,10 +23,11 @@ constexpr char kTemplate[] = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nthe bulletin\r\n8\r\
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dayscan;
-  std::string input(reinterpret_cast<const char*>(data), size);
-  std::size_t split = input.find(std::string("\0\0", 2));
-  std::string colour_codes = input.substr(0, split);
-  std::string settings = split == std::string::npos ? "" : input.substr(split + 2);
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t split = input.find(std::string_view("\0\0", 2));
+  std::string_view colour_codes = input.substr(0, split);
+  std::string_view settings =
+      split == std::string_view::npos ? std::string_view() : input.substr(split + 2);
   // Nodes beyond the first have no log; many of them only cost time.
   if (!NodeCountEndsSoon(settings, 4))
     return -1;

@@ -85,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     header = parts[1];
   RunOutcome outcome = RunCheckedBoard(board, run);
   if (run.writes)
-    CheckNumberedBulletin(outcome, DosLines(header).size());
+    CheckNumberedBulletin(outcome, DosLineViews(header).size());
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "bulletin/bulletin_end.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/format_using.h"
 #include "platform/date.h"
+#include "platform/joined.h"
 
 namespace dayscan {
 
@@ -18,8 +20,14 @@ constexpr char kHoursPiece[] = "##h##m   ";
 constexpr char kMinutesPiece[] = "   ##m   ";
 constexpr char kNoTimePiece[] = "   n/a   ";
 
-std::string Line(int count) {
-  return std::string(count, kLineChar);
+// A rule of `count` line characters, up to the longest the box draws.
+std::string_view Line(int count) {
+  static constexpr auto kRule = [] {
+    std::array<char, 40> rule{};
+    rule.fill(kLineChar);
+    return rule;
+  }();
+  return std::string_view(kRule.data(), static_cast<std::size_t>(count));
 }
 
 std::string LegendLine(const ColourCodeTable& codes) {
@@ -33,17 +41,17 @@ std::string LegendLine(const ColourCodeTable& codes) {
   };
   std::string line;
   for (const Entry& entry : kEntries)
-    line += codes[11] + entry.letter + " " + codes[12] + "= " + codes[13] + entry.explanation;
+    line += Joined({codes[11], entry.letter, " ", codes[12], "= ", codes[13], entry.explanation});
   return line;
 }
 
 // The first eight pieces that the time line and the two count lines share.
 std::string ValueLineStart(const ColourCodeTable& codes) {
-  return codes[14] + kUprightLine + "    " +
-         codes[16] + "\\   \\ " + codes[17] + "#######   " +
-         codes[16] + "\\   \\ " + codes[17] + "#######    " +
-         codes[14] + kUprightLine + "   " +
-         codes[16] + "\\    \\" + codes[17] + " ########  ";
+  return Joined({codes[14], kUprightLine, "    ",
+                 codes[16], "\\   \\ ", codes[17], "#######   ",
+                 codes[16], "\\   \\ ", codes[17], "#######    ",
+                 codes[14], kUprightLine, "   ",
+                 codes[16], "\\    \\", codes[17], " ########  "});
 }
 
 void WriteTimeLine(RunState& run) {
@@ -68,8 +76,8 @@ void WriteTimeLine(RunState& run) {
     values.push_back(minutes);
   }
   FormatUsing(run.files, kBulletinChannel,
-              ValueLineStart(codes) + codes[16] + "\\        \\" + codes[17] + piece +
-                  codes[14] + kUprightLine,
+              Joined({ValueLineStart(codes), codes[16], "\\        \\", codes[17], piece,
+                      codes[14], kUprightLine}),
               values);
 }
 
@@ -78,8 +86,8 @@ void WriteCountLine(RunState& run, const char* left_label, float left_count,
                     float count, const char* last_label, float last_count) {
   const ColourCodeTable& codes = run.colour_codes;
   FormatUsing(run.files, kBulletinChannel,
-              ValueLineStart(codes) + codes[16] + "\\        \\ " + codes[17] + "#####   " +
-                  codes[14] + kUprightLine,
+              Joined({ValueLineStart(codes), codes[16], "\\        \\ ", codes[17], "#####   ",
+                      codes[14], kUprightLine}),
               {left_label, left_count, middle_label, middle_count, count_label, count,
                last_label, last_count});
 }
@@ -95,14 +103,15 @@ void WriteTotalsBox(RunState& run) {
   // the day it ends on.
   const std::string date = MakeTodayStamp(run.today());
 
-  Write(files, kBulletinChannel, frame + indent + kDownTopLeft + Line(37) + kDownTopRight, true);
-  Write(files, kBulletinChannel,
-        frame + indent + kUprightLine + margin + codes[15] + "Totals For " + date + frame +
-            margin + kUprightLine,
+  Write(files, kBulletinChannel, Joined({frame, indent, kDownTopLeft, Line(37), kDownTopRight}),
         true);
   Write(files, kBulletinChannel,
-        frame + kDownTopLeft + Line(18) + kUpFromLine + Line(18) + kDownFromLine + Line(18) +
-            kUpFromLine + Line(20) + kDownTopRight,
+        Joined({frame, indent, kUprightLine, margin, codes[15], "Totals For ", date, frame, margin,
+                kUprightLine}),
+        true);
+  Write(files, kBulletinChannel,
+        Joined({frame, kDownTopLeft, Line(18), kUpFromLine, Line(18), kDownFromLine, Line(18),
+                kUpFromLine, Line(20), kDownTopRight}),
         true);
   WriteTimeLine(run);
   WriteCountLine(run, "2400:", totals.Calls2400, "14.4:", totals.Calls14400, "Uplds:",
@@ -110,7 +119,7 @@ void WriteTotalsBox(RunState& run) {
   WriteCountLine(run, "4800:", totals.Calls4800, "19.2:", totals.Calls19200, "Dnlds:",
                  totals.DownloadCount, "New Users:", totals.NewUsers);
   Write(files, kBulletinChannel,
-        frame + kUpBottomLeft + Line(37) + kUpFromLine + Line(39) + kUpBottomRight, true);
+        Joined({frame, kUpBottomLeft, Line(37), kUpFromLine, Line(39), kUpBottomRight}), true);
 }
 
 }  // namespace

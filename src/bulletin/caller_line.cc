@@ -5,20 +5,23 @@
 
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/format_using.h"
+#include "platform/joined.h"
 
 namespace dayscan {
 
 std::string CallerLineTemplate(const ColourCodeTable& codes, std::int16_t city_code_width) {
   // A width below 0 cannot come from a city; it must not shrink the field.
   int widening = std::max<int>(city_code_width, 0);
-  return codes[3] + "\\ \\ " +
-         codes[4] + "\\" + std::string(15, ' ') + "\\ " +
-         codes[5] + "\\" + std::string(19 + widening, ' ') + "\\ " +
-         codes[6] + "\\   \\ " +
-         codes[7] + "\\   \\ " +
-         codes[8] + "###  " +
-         codes[9] + "###  ### ### " +
-         codes[10] + "\\   \\";
+  const std::string name_blanks(15, ' ');
+  const std::string city_blanks(static_cast<std::size_t>(19 + widening), ' ');
+  return Joined({codes[3], "\\ \\ ",
+                 codes[4], "\\", name_blanks, "\\ ",
+                 codes[5], "\\", city_blanks, "\\ ",
+                 codes[6], "\\   \\ ",
+                 codes[7], "\\   \\ ",
+                 codes[8], "###  ",
+                 codes[9], "###  ### ### ",
+                 codes[10], "\\   \\"});
 }
 
 std::string NodeNumber(float node_counter) {

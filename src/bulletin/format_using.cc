@@ -45,10 +45,20 @@ std::string_view LiteralUpTo(std::string_view form, std::size_t from, const Fiel
   return form.substr(from, (field.start == kNoField ? form.size() : field.start) - from);
 }
 
-std::string FillText(std::string_view text, std::size_t width) {
-  std::string filled(text.substr(0, width));
-  filled.resize(width, ' ');
-  return filled;
+// Writes `count` blanks.
+void WriteBlanks(Files& files, int channel, std::size_t count) {
+  static constexpr std::string_view kBlanks = "                                ";
+  for (; count > kBlanks.size(); count -= kBlanks.size())
+    Write(files, channel, kBlanks, false);
+  Write(files, channel, kBlanks.substr(0, count), false);
+}
+
+// A text cut or filled out with blanks to the field's width, written where
+// it stands rather than copied.
+void WriteText(Files& files, int channel, std::string_view text, std::size_t width) {
+  std::string_view shown = text.substr(0, width);
+  Write(files, channel, shown, false);
+  WriteBlanks(files, channel, width - shown.size());
 }
 
 // Rounds halves away from zero and right-aligns the digits. A number wider
@@ -68,17 +78,19 @@ std::string FillNumber(double number, std::size_t width) {
   return std::string(width - text.size(), ' ') + text;
 }
 
-std::string Fill(const Field& field, const FieldValue& value) {
+void WriteField(Files& files, int channel, const Field& field, const FieldValue& value) {
   if (const std::string_view* text = std::get_if<std::string_view>(&value)) {
     if (field.numeric)
       RaiseFailure(kTypeMismatch, "a text for a numeric field");
-    return FillText(*text, field.width);
+    WriteText(files, channel, *text, field.width);
+    return;
   }
   if (!field.numeric)
     RaiseFailure(kTypeMismatch, "a number for a text field");
   if (const std::int16_t* number = std::get_if<std::int16_t>(&value))
-    return FillNumber(*number, field.width);
-  return FillNumber(std::get<float>(value), field.width);
+    Write(files, channel, FillNumber(*number, field.width), false);
+  else
+    Write(files, channel, FillNumber(std::get<float>(value), field.width), false);
 }
 
 }  // namespace
@@ -96,7 +108,7 @@ void FormatUsing(Files& files, int channel, std::string_view form,
       Write(files, channel, LiteralUpTo(form, 0, first), false);
       field = first;
     }
-    Write(files, channel, Fill(field, value), false);
+    WriteField(files, channel, field, value);
     Field next = FindField(form, field.end());
     Write(files, channel, LiteralUpTo(form, field.end(), next), false);
     field = next;

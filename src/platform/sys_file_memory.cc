@@ -10,28 +10,32 @@ namespace dayscan {
 
 namespace {
 
-std::vector<std::string> Components(const std::string& name) {
-  std::vector<std::string> components;
-  std::string component;
+// The names on the way to `name`, without "." and with ".." taken back.
+std::vector<std::string_view> Components(std::string_view name) {
+  std::vector<std::string_view> components;
+  components.reserve(8);
+  std::size_t start = 0;
   for (std::size_t at = 0; at <= name.size(); ++at) {
-    char c = at < name.size() ? name[at] : '/';
-    if (c != '/' && c != '\\') {
-      component += c;
+    if (at < name.size() && name[at] != '/' && name[at] != '\\')
       continue;
-    }
+    std::string_view component = name.substr(start, at - start);
+    start = at + 1;
     if (component == "..") {
       if (!components.empty())
         components.pop_back();  // above the root is the root, as above "/"
     } else if (!component.empty() && component != ".") {
       components.push_back(component);
     }
-    component.clear();
   }
   return components;
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-  return directory.empty() ? name : directory + "/" + name;
+std::string Join(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty())
+    path += '/';
+  path += name;
+  return path;
 }
 
 std::string ParentOf(const std::string& path) {
@@ -49,7 +53,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 // any other letter case.
 std::map<std::string, MemoryNode>::iterator FindEntry(MemoryFileSystem& system,
                                                       const std::string& directory,
-                                                      const std::string& name) {
+                                                      std::string_view name) {
   const std::string path = Join(directory, name);
   auto exact = system.nodes.find(path);
   if (exact != system.nodes.end())
@@ -80,7 +84,7 @@ struct Lookup {
 };
 
 Lookup Resolve(MemoryFileSystem& system, const std::string& name) {
-  std::vector<std::string> components = Components(name);
+  std::vector<std::string_view> components = Components(name);
   Lookup at;
   if (components.empty()) {
     at.path = name;
@@ -98,8 +102,10 @@ Lookup Resolve(MemoryFileSystem& system, const std::string& name) {
     }
     if (!found || !entry->second.directory) {
       // A directory on the way that is missing, or is a file.
-      for (std::size_t rest = n + 1; rest < components.size(); ++rest)
-        path += "/" + components[rest];
+      for (std::size_t rest = n + 1; rest < components.size(); ++rest) {
+        path += '/';
+        path += components[rest];
+      }
       at.path = path;
       at.directory_exists = false;
       return at;
@@ -345,7 +351,7 @@ FileOps MemoryFileOps(MemoryFileSystem& system) {
 
 void PutMemoryDirectory(MemoryFileSystem& system, const std::string& path) {
   std::string directory;
-  for (const std::string& component : Components(path)) {
+  for (std::string_view component : Components(path)) {
     directory = Join(directory, component);
     system.nodes[directory].directory = true;
   }

@@ -12,52 +12,69 @@ namespace dayscan {
 namespace {
 
 bool IsSkipped(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  // Most bytes are above the blank: one compare settles them.
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
 }
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The text read as if it had no blanks; '\0' past its end.
+struct Compact {
+  std::string_view text;
+  std::size_t at = 0;
+
+  char Peek() {
+    while (at < text.size() && IsSkipped(text[at]))
+      ++at;
+    return at < text.size() ? text[at] : '\0';
+  }
+  char Take() {
+    char c = Peek();
+    ++at;
+    return c;
+  }
+  // Appends the digits from here on, blanks among them passed over; false
+  // when there is none. A run of digits is taken at once: a number of
+  // thousands of digits is read as quickly as a short one is.
+  bool TakeDigits(std::string& number) {
+    bool any = false;
+    while (IsDigit(Peek())) {
+      const std::size_t start = at;
+      while (at < text.size() && IsDigit(text[at]))
+        ++at;
+      number.append(text, start, at - start);
+      any = true;
+    }
+    return any;
+  }
+};
+
 }  // namespace
 
 float TextToNumber(std::string_view text) {
-  std::string compact;
-  for (char c : text) {
-    if (!IsSkipped(c))
-      compact += c;
-  }
-
   // The longest prefix of the form [sign] digits [. digits] [E [sign] digits].
-  std::size_t n = 0;
+  Compact in{text};
   std::string number;
-  if (n < compact.size() && (compact[n] == '+' || compact[n] == '-'))
-    number += compact[n++];
-  bool digits = false;
-  while (n < compact.size() && IsDigit(compact[n])) {
-    number += compact[n++];
-    digits = true;
-  }
-  if (n < compact.size() && compact[n] == '.') {
-    number += compact[n++];
-    while (n < compact.size() && IsDigit(compact[n])) {
-      number += compact[n++];
-      digits = true;
-    }
+  if (in.Peek() == '+' || in.Peek() == '-')
+    number += in.Take();
+  bool digits = in.TakeDigits(number);
+  if (in.Peek() == '.') {
+    number += in.Take();
+    digits = in.TakeDigits(number) || digits;
   }
   if (!digits)
     return 0;
-  if (n < compact.size() && (compact[n] == 'E' || compact[n] == 'e' || compact[n] == 'D' ||
-                             compact[n] == 'd')) {
-    std::size_t mark = n + 1;
+  const char e = in.Peek();
+  if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
+    Compact mark = in;
+    mark.Take();
     std::string exponent = "e";
-    if (mark < compact.size() && (compact[mark] == '+' || compact[mark] == '-'))
-      exponent += compact[mark++];
-    if (mark < compact.size() && IsDigit(compact[mark])) {
-      while (mark < compact.size() && IsDigit(compact[mark]))
-        exponent += compact[mark++];
+    if (mark.Peek() == '+' || mark.Peek() == '-')
+      exponent += mark.Take();
+    if (mark.TakeDigits(exponent))
       number += exponent;
-    }
   }
 
   double value = std::strtod(number.c_str(), nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace dayscan {
@@ -64,19 +65,15 @@ int Whole(float value) {
   return static_cast<int>(std::nearbyint(std::clamp(value, -1e7f, 1e7f)));
 }
 
-std::string Repeat(std::string_view piece, int count) {
+// Appends `count` copies of `piece`, never more than the grid has cells.
+void AppendRepeat(std::string& text, std::string_view piece, int count) {
   const int times = std::clamp(count, 0, kMostCells);
-  if (piece.size() == 1)
-    return std::string(static_cast<std::size_t>(times), piece.front());
-  std::string text;
-  text.reserve(piece.size() * static_cast<std::size_t>(times));
+  if (piece.size() == 1) {
+    text.append(static_cast<std::size_t>(times), piece.front());
+    return;
+  }
   for (int i = 0; i < times; ++i)
     text += piece;
-  return text;
-}
-
-std::string RepeatCode(std::int16_t code, int count) {
-  return Repeat(std::string(1, static_cast<char>(code & 0xFF)), count);
 }
 
 // Writes `text` at (row, column) and moves to column 1 of the next row,
@@ -115,58 +112,85 @@ struct BoxGeometry {
   int n;               // Horizontal pieces in a line, blanks inside a side line
 };
 
-void DrawFrame(Console& console, const BoxGeometry& g, const BorderPieces& pieces) {
+// The lines of one box are built in one buffer, which keeps its room from
+// line to line.
+struct BoxLines {
+  const BoxGeometry& g;
+  std::string text;
+
+  // A frame line: margin, `left`, n times `middle`, `right`, margin.
+  std::string_view Frame(std::string_view left, std::string_view middle, std::string_view right) {
+    text.assign(g.M);
+    text += left;
+    AppendRepeat(text, middle, g.n);
+    text += right;
+    text += g.M;
+    return text;
+  }
+
+  std::string_view Repeated(char c, int count) {
+    text.clear();
+    AppendRepeat(text, std::string_view(&c, 1), count);
+    return text;
+  }
+};
+
+void DrawFrame(Console& console, BoxLines& lines, const BorderPieces& pieces) {
+  const BoxGeometry& g = lines.g;
   std::string_view top = pieces.TopHorizontal.empty() ? pieces.Horizontal : pieces.TopHorizontal;
-  std::string M(g.M);
-  PutLine(console, Whole(g.T), Whole(g.L),
-          M + std::string(pieces.TopLeft) + Repeat(top, g.n) + std::string(pieces.TopRight) + M);
-  std::string side = M + std::string(pieces.Vertical) + Repeat(" ", g.n) +
-                     std::string(pieces.Vertical) + M;
+  PutLine(console, Whole(g.T), Whole(g.L), lines.Frame(pieces.TopLeft, top, pieces.TopRight));
+  std::string_view side = lines.Frame(pieces.Vertical, " ", pieces.Vertical);
   ForEachRow(g.T + 1, g.B, [&](int row) { PutLine(console, row, Whole(g.L), side); });
   PutLine(console, Whole(g.B), Whole(g.L),
-          M + std::string(pieces.BottomLeft) + Repeat(pieces.Horizontal, g.n) +
-              std::string(pieces.BottomRight) + M);
+          lines.Frame(pieces.BottomLeft, pieces.Horizontal, pieces.BottomRight));
 }
 
-void DrawBar(Console& console, const BoxGeometry& g) {
-  std::string M(g.M);
-  PutLine(console, Whole(g.T), Whole(g.L), M + " " + Repeat(" ", g.n) + " " + M);
+void DrawBar(Console& console, BoxLines& lines) {
+  PutLine(console, Whole(lines.g.T), Whole(lines.g.L), lines.Frame(" ", " ", " "));
 }
 
-void DrawShadow(Console& console, const BoxGeometry& g, const BoxParameters& box) {
+void DrawShadow(Console& console, BoxLines& lines, const BoxParameters& box) {
+  const BoxGeometry& g = lines.g;
   SetColour(console, box.ShadowFore, box.ShadowBack);
   int width = box.ShadowWidth;
   // Past column 78 there is no room for a right-hand shadow.
   if (g.R + 2 <= 80) {
     int shadow_column = Whole(g.R + 2 < 80 ? g.R + 2 * static_cast<float>(g.p) : g.R);
-    std::string side = RepeatCode(box.SideShadowChar, width);
+    std::string_view side = lines.Repeated(static_cast<char>(box.SideShadowChar & 0xFF), width);
     ForEachRow(g.T + 1, g.B, [&](int row) { PutLine(console, row, shadow_column, side); });
     if (box.BottomShadowChar == kUpperHalfBlock || g.T == g.B)
-      PutLine(console, Whole(g.T), shadow_column, Repeat(std::string(1, kLowerHalfBlock), width));
+      PutLine(console, Whole(g.T), shadow_column, lines.Repeated(kLowerHalfBlock, width));
   }
   float p = static_cast<float>(g.p);
   float count = g.R - g.L + p < 80 ? g.R - g.L + 2 * p : 80 - g.L - p;
   PutLine(console, Whole(g.B + 1), Whole(g.L + static_cast<float>(width)),
-          RepeatCode(box.BottomShadowChar, Whole(count)));
+          lines.Repeated(static_cast<char>(box.BottomShadowChar & 0xFF), Whole(count)));
 }
 
-void DrawTitle(Console& console, const BoxGeometry& g, const BoxParameters& box,
+void DrawTitle(Console& console, BoxLines& lines, const BoxParameters& box,
                const BorderPieces& pieces) {
+  const BoxGeometry& g = lines.g;
   SetColour(console, box.FrameFore, box.FrameBack);
   int row = Whole(g.T);
   float centre = static_cast<float>(Whole((g.R - g.L) / 2 + g.L));
   std::size_t k = box.TitleText.size();
   int start = Whole(centre - static_cast<float>(k) / 2);
+  std::string& text = lines.text;
   if (box.TitleBack < 0) {
-    PutLine(console, row, start,
-            std::string(pieces.TitleLeft) + " " +
-                Repeat(" ", static_cast<int>(std::min<std::size_t>(k, kMostCells))) + " " +
-                std::string(pieces.TitleRight));
+    text.assign(pieces.TitleLeft);
+    text += ' ';
+    AppendRepeat(text, " ", static_cast<int>(std::min<std::size_t>(k, kMostCells)));
+    text += ' ';
+    text += pieces.TitleRight;
+    PutLine(console, row, start, text);
     SetColour(console, box.TitleFore, box.FrameBack);
     PutLine(console, row, pieces.TitleLeft.empty() ? start + 1 : start + 2, box.TitleText);
   } else {
     SetColour(console, box.TitleFore, box.TitleBack);
-    PutLine(console, row, start - 1, " " + box.TitleText + " ");
+    text.assign(" ");
+    text += box.TitleText;
+    text += ' ';
+    PutLine(console, row, start - 1, text);
   }
 }
 
@@ -186,19 +210,20 @@ void DrawBox(Console& console, BoxParameters& box) {
   g.p = static_cast<int>(g.M.size());
   g.n = Whole(g.R - g.L - 2);
 
+  BoxLines lines{g, {}};
   SetColour(console, box.FrameFore, box.FrameBack);
   if (g.T != g.B) {
-    DrawFrame(console, g, pieces);
+    DrawFrame(console, lines, pieces);
   } else {
     pieces = kBlankPieces;  // a single-row bar is blanks whatever the style
-    DrawBar(console, g);
+    DrawBar(console, lines);
   }
   if (box.ShadowOn == 1) {
-    DrawShadow(console, g, box);
+    DrawShadow(console, lines, box);
     box.ShadowOn = 0;
   }
   if (box.TitleOn == 1) {
-    DrawTitle(console, g, box, pieces);
+    DrawTitle(console, lines, box, pieces);
     box.TitleOn = 0;
   }
 }

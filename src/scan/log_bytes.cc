@@ -15,6 +15,24 @@ constexpr char kEndOfFileByte = 26;
 // A line start is looked for in small reads first: it is rarely far.
 constexpr std::size_t kFirstLook = 4 << 10;
 
+// Where `byte` last stands in `bytes`; npos when it does not. It looks back
+// a block at a time with memchr: in a log the last line end is near, and
+// in a long line the blocks pass quickly.
+std::size_t FindLastIn(std::string_view bytes, char byte) {
+  constexpr std::size_t kBlock = 64;
+  for (std::size_t end = bytes.size(); end > 0;) {
+    const std::size_t begin = end > kBlock ? end - kBlock : 0;
+    const char* last = nullptr;
+    for (const char* at = bytes.data() + begin;
+         (at = static_cast<const char*>(std::memchr(at, byte, bytes.data() + end - at))); ++at)
+      last = at;
+    if (last)
+      return static_cast<std::size_t>(last - bytes.data());
+    end = begin;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string_view Held(const PieceSearch& search, PieceWindow& w, std::int64_t at,
@@ -137,7 +155,7 @@ std::int64_t NearBytes::FindLast(char byte, std::int64_t from, std::int64_t to) 
     std::string_view bytes = Span(begin, to);
     if (bytes.size() < static_cast<std::size_t>(to - begin))
       return -1;
-    std::size_t at = bytes.rfind(byte);
+    std::size_t at = FindLastIn(bytes, byte);
     if (at != std::string_view::npos)
       return begin + static_cast<std::int64_t>(at);
     to = begin;

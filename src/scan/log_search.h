@@ -62,10 +62,10 @@ struct LogSearch {
   bool Claimable() const;
   bool StartsLine(std::int64_t at) const;
   /// Whether the line-by-line search, reading from `from`, reads the line
-  /// of `header` as a header line; nothing when that is not told here.
+  /// of `header` as a header line; nothing when that cannot be told here.
   std::optional<bool> ReadAsHeader(const PossibleHeader& header, std::int64_t from) const;
-  /// The lines in [from, to), which begin a line each; nothing when they
-  /// are too many bytes or cannot be read.
+  /// How many lines stand in [from, to), where both begin a line; nothing
+  /// when that is more bytes than a run is counted in, or a read fails.
   std::optional<std::int64_t> LinesBetween(std::int64_t from, std::int64_t to) const;
 
   PieceSearch search_;

@@ -95,10 +95,10 @@ void NoteLongLine(PieceScan& scan, std::int64_t end) {
 }
 
 // Looks out for lines longer than a line is read in the bytes that begin at
-// `at`, with few looks: the first line end at least half a line's length
-// after the last one it knows is a line end from which it looks on. A long
-// line runs over the place where it looks, so the line end found there is
-// its own, and stands more than a line's length after the last one known.
+// `at`, with one look every half a line's length: from a line end it knows,
+// it looks for the first line end at least half a line's length further on.
+// A line too long to read runs over that place, so the line end found there
+// is its own, and stands more than a line's length after the one known.
 void LookForLongLines(PieceScan& scan, std::string_view bytes, std::int64_t at) {
   const std::int64_t end = at + static_cast<std::int64_t>(bytes.size());
   while (scan.look_from < end) {

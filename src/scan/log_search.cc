@@ -128,32 +128,63 @@ bool LogSearch::StartsLine(std::int64_t at) const {
   }
 }
 
+std::optional<std::int64_t> LogSearch::LinesBetween(std::int64_t from, std::int64_t to) const {
+  if (to - from > kLongestCountedRun)
+    return std::nullopt;
+  std::int64_t lines = 0;
+  char bytes[4 << 10];
+  try {
+    while (from < to) {
+      const std::size_t got = search_.read(
+          bytes,
+          static_cast<std::size_t>(std::min<std::int64_t>(to - from, sizeof bytes)), from);
+      if (got == 0)
+        return std::nullopt;
+      lines += std::count(bytes, bytes + got, '\n');
+      from += static_cast<std::int64_t>(got);
+    }
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  return lines;
+}
+
+std::optional<bool> LogSearch::ReadAsHeader(const PossibleHeader& header,
+                                            std::int64_t from) const {
+  if (header.run_lines == 0)
+    return std::nullopt;
+  if (header.run_top >= from)
+    return header.run_lines % 2 == 1;
+  // The search begins inside the run: only its lines from `from` on count.
+  std::optional<std::int64_t> lines = LinesBetween(from, header.line);
+  if (!lines)
+    return std::nullopt;
+  return *lines % 2 == 1;
+}
+
 std::int64_t LogSearch::NextReadingPlace(std::int64_t from) {
   // A line the board had not ended when it was read: only the line-by-line
   // search knows how it goes on.
   if (!StartsLine(from))
     return from;
-  // The search state from `from` on: the line taken as the header line of
-  // the last separator line, and the line after that, where the search
-  // would be once that record was passed over.
-  std::int64_t taken = -1;
-  std::int64_t resume = from;
-  for (; walk_piece_ < pieces_; ++walk_piece_, walk_separator_ = 0) {
+  for (; walk_piece_ < pieces_; ++walk_piece_, walk_header_ = 0) {
     const PieceFindings& findings = Findings(walk_piece_);
-    for (; walk_separator_ < findings.separators.size(); ++walk_separator_) {
-      const SeparatorLine& separator = findings.separators[walk_separator_];
-      if (separator.line < from || separator.line == taken)
+    for (; walk_header_ < findings.headers.size(); ++walk_header_) {
+      const PossibleHeader& header = findings.headers[walk_header_];
+      if (header.line <= from)
         continue;
-      if (separator.today_header || separator.header_too_long)
-        return separator.line;
-      taken = separator.header;
-      resume = separator.after_header;
+      // Where it cannot be told, the line-by-line search reads it all.
+      std::optional<bool> read_as_header = ReadAsHeader(header, from);
+      if (!read_as_header)
+        return from;
+      if (*read_as_header)
+        return header.separator;
     }
     if (findings.ended)
-      return std::max(findings.stop, resume);
+      return std::max(findings.stop, from);
     Release(walk_piece_);
   }
-  return resume;
+  return from;
 }
 
 }  // namespace dayscan

@@ -1,14 +1,16 @@
 #pragma once
 
 // The record search of one node log, quick where the log is plain: its
-// pieces are searched for separator lines on several threads, and the
-// record search reads line by line only where a record of today, a line
-// too long to read, a run of separator lines or the end of the data
-// stands. Everything else it passes over, as the line-by-line search would.
+// pieces are searched on several threads for the lines that may open a
+// record of today or are too long to read, and the record search reads
+// line by line only from the separator line above such a line, when the
+// line-by-line search would read it as a header line, and at the end of the
+// data. Everything else it passes over, as the line-by-line search would.
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -59,6 +61,12 @@ struct LogSearch {
   void Release(std::int64_t piece);
   bool Claimable() const;
   bool StartsLine(std::int64_t at) const;
+  /// Whether the line-by-line search, reading from `from`, reads the line
+  /// of `header` as a header line; nothing when that cannot be told here.
+  std::optional<bool> ReadAsHeader(const PossibleHeader& header, std::int64_t from) const;
+  /// How many lines stand in [from, to), where both begin a line; nothing
+  /// when that is more bytes than a run is counted in, or a read fails.
+  std::optional<std::int64_t> LinesBetween(std::int64_t from, std::int64_t to) const;
 
   PieceSearch search_;
   std::int64_t pieces_ = 0;
@@ -72,7 +80,7 @@ struct LogSearch {
   PieceWindow window_;  // the calling thread's
   // Where the walk through the findings stands.
   std::int64_t walk_piece_ = 0;
-  std::size_t walk_separator_ = 0;
+  std::size_t walk_header_ = 0;
 };
 
 }  // namespace dayscan

@@ -41,6 +41,8 @@ std::string Describe(const ScanOutcome& outcome) {
 TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
   const std::string long_line(kLongestLine + 1, 'x');
   const std::string longest_line(kLongestLine, 'x');
+  // Two of them are longer than a run of separator lines is counted back.
+  const std::string long_separator(kLongestCountedRun / 2, '-');
   struct Case {
     const char* what;
     std::string log;
@@ -89,6 +91,29 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
                                           "14:09 Logged: 4 min, w"})},
       {"a malformed record of today", TestRecord(TodayHeader("ANN")) +
                                           LogLines({kSeparator, "14:05 JOHN [1] - TOWN 03/14/95"})},
+      {"a closing line holding a separator, then one separator line",
+       LogLines({kSeparator, TodayHeader("ANN"), "14:09 Logged: 4 min, was on ------------------",
+                 kSeparator, TodayHeader("BOB"), "14:10 Logged: 1 min, w"})},
+      {"a closing line holding a separator, then two separator lines",
+       LogLines({kSeparator, TodayHeader("ANN"), "14:09 Logged: 4 min, was on ------------------",
+                 kSeparator, kSeparator, TodayHeader("HIDDEN"), "14:10 Logged: 1 min, w"}) +
+           TestRecord(TodayHeader("BOB"))},
+      {"a run of separator lines too long to count, odd in number",
+       LogLines({long_separator, long_separator, long_separator, TodayHeader("ANN"),
+                 "14:09 Logged: 4 min, w"}) +
+           TestRecord(TodayHeader("BOB"))},
+      {"a run of separator lines too long to count, even in number",
+       LogLines({TodayHeader("EARLY"), long_separator, long_separator, long_separator,
+                 long_separator, TodayHeader("HIDDEN"), "14:09 Logged: 4 min, w"}) +
+           TestRecord(TodayHeader("BOB"))},
+      {"the stamp twice in a header line",
+       TestRecord(TodayHeader("ANN 03/14/95")) + TestRecord(TodayHeader("BOB"))},
+      {"a header line of today too long to read",
+       LogLines({kSeparator, TodayHeader("ANN") + long_line}) + TestRecord(TodayHeader("BOB"))},
+      {"a header line one byte too long, in LF alone",
+       LogLines({kSeparator}) + long_line + "\n" + TestRecord(TodayHeader("BOB"))},
+      {"a header line of the longest length read, in LF alone",
+       LogLines({kSeparator}) + longest_line + "\n" + TestRecord(TodayHeader("BOB"))},
       {"lines that end in LF alone",
        std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n14:09 Logged: 4 min, was\n"},
   };

@@ -1,184 +1,202 @@
 #include "scan/piece_search.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
-#include "platform/failure.h"
-#include "platform/find_run.h"
-#include "scan/scan_node_logs.h"
+#include "scan/log_bytes.h"
 
 namespace dayscan {
 
 namespace {
 
-constexpr char kEndOfFileByte = 26;
-// Enough of a line to tell whether it is longer than a line is read: the
-// longest line, its CR, and one byte more.
-constexpr std::size_t kHeaderView = kLongestLine + 2;
-// A line start is looked for in small reads first: it is rarely far.
-constexpr std::size_t kFirstLook = 4 << 10;
+// A line too long to read runs on past a place this far after a line end
+// without one of its own (see LookForLongLines).
+constexpr std::int64_t kLineEndStep = kLongestLine / 2;
 
-// The bytes of the log from `at` on that the window holds, at least `least`
-// of them as far as the data goes; when it holds fewer, it moves on to `at`
-// and fills up. The data ends at the log's length, at a byte 26, where a
-// read gives nothing, or where a read fails; the line-by-line reading meets
-// each of these there as well, and decides what follows.
-std::string_view Held(const PieceSearch& search, PieceWindow& w, std::int64_t at,
-                      std::size_t least) {
-  if (at >= w.data_end)
-    return {};
-  least = static_cast<std::size_t>(
-      std::min<std::int64_t>(static_cast<std::int64_t>(least), w.data_end - at));
-  const std::int64_t held_end = w.start + static_cast<std::int64_t>(w.size);
-  if (at >= w.start && at + static_cast<std::int64_t>(least) <= held_end)
-    return std::string_view(w.bytes.data() + (at - w.start),
-                            static_cast<std::size_t>(held_end - at));
-  if (at >= w.start && at < held_end) {
-    std::size_t keep = static_cast<std::size_t>(held_end - at);
-    std::memmove(w.bytes.data(), w.bytes.data() + (at - w.start), keep);
-    w.size = keep;
-  } else {
-    w.size = 0;
+// The run of lines holding a separator right above a line.
+struct Run {
+  std::int64_t line = 0;       // the line below it
+  std::int64_t separator = 0;  // the line right above that, when it holds one
+  std::int64_t top = 0;
+  std::int64_t lines = 0;
+  bool counted = true;
+};
+
+// What the search of one piece has found so far, as it moves through it.
+struct PieceScan {
+  const PieceSearch& search;
+  PieceWindow& window;
+  std::int64_t first;  // the piece's first line
+  // The lines holding the stamp that stand below a separator line, judged
+  // while the window holds them, and the last line judged.
+  std::vector<PossibleHeader> stamp_lines = {};
+  Run last_stamp_line = {-1, 0, 0, 0, true};
+  std::vector<std::int64_t> long_lines = {};
+  // The look-out for long lines: a line end, and where it looks for the
+  // first one after it.
+  std::int64_t line_end = first - 1;
+  std::int64_t look_from = first - 1 + kLineEndStep;
+  // The stamp search goes on here; past a long line, at the next line end.
+  std::int64_t stamp_from = first;
+  bool stamp_waits_for_line_end = false;
+};
+
+// The run of separator lines right above `line`, counted back at most
+// kLongestCountedRun bytes; a run that reaches the last line judged before
+// it goes on as that line's run.
+Run RunAbove(NearBytes& near, std::int64_t line, const Run& last) {
+  Run run{line, 0, line, 0, true};
+  const std::int64_t floor = std::max<std::int64_t>(0, line - kLongestCountedRun);
+  while (run.top > 0) {
+    const std::int64_t before = near.FindLast('\n', floor, run.top - 1);
+    if (before < 0 && floor > 0) {
+      run.counted = false;
+      return run;
+    }
+    const std::int64_t above = before + 1;
+    if (!near.HoldSeparator(above, run.top - 1))
+      return run;
+    if (run.lines == 0)
+      run.separator = above;
+    run.top = above;
+    ++run.lines;
+    if (above == last.line) {
+      run.top = last.top;
+      run.lines += last.lines;
+      run.counted = last.counted;
+      return run;
+    }
   }
-  w.start = at;
-  // Room for a read besides what must be held; a small log needs little.
-  std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(
-      static_cast<std::int64_t>(least + search.read_bytes), w.data_end - at));
-  if (w.bytes.size() < room)
-    w.bytes.resize(room);
-  while (w.size < least) {
-    const std::int64_t from = w.start + static_cast<std::int64_t>(w.size);
-    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(w.bytes.size() - w.size), w.data_end - from));
-    std::size_t got = 0;
-    try {
-      got = search.read(w.bytes.data() + w.size, want, from);
-    } catch (const Failure&) {
-    }
-    if (got == 0) {
-      w.data_end = from;
-      break;
-    }
-    const char* fresh = w.bytes.data() + w.size;
-    if (const void* stop = std::memchr(fresh, kEndOfFileByte, got)) {
-      w.size += static_cast<std::size_t>(static_cast<const char*>(stop) - fresh);
-      w.data_end = w.start + static_cast<std::int64_t>(w.size);
-      break;
-    }
-    w.size += got;
-  }
-  return std::string_view(w.bytes.data(), w.size);
+  return run;
 }
 
-// The first line end at `from` or after it; nothing when the data ends first.
-std::optional<std::int64_t> FindLineEnd(const PieceSearch& search, PieceWindow& w,
-                                        std::int64_t from) {
-  for (;;) {
-    std::string_view bytes = Held(search, w, from, 1);
-    if (bytes.empty())
-      return std::nullopt;
-    if (const void* newline = std::memchr(bytes.data(), '\n', bytes.size()))
-      return from + (static_cast<const char*>(newline) - bytes.data());
-    from += static_cast<std::int64_t>(bytes.size());
-  }
+// Judges `line` by the run of separator lines above it, and keeps it when it
+// stands below one; `last` is the line judged before it, and becomes this.
+void Judge(NearBytes& near, std::int64_t line, Run& last, std::vector<PossibleHeader>& kept) {
+  last = RunAbove(near, line, last);
+  if (last.lines > 0 || !last.counted)
+    kept.push_back({line, last.separator, last.top, last.counted ? last.lines : 0});
 }
 
-// Where the first line that begins in [at, before) begins: nothing when
-// none does, or when the data ends first (`data_ended`). It reads a little
-// at a time, apart from the window: a line start is rarely far.
-std::optional<std::int64_t> FirstLineIn(const PieceSearch& search, std::int64_t at,
-                                        std::int64_t before, bool& data_ended) {
-  data_ended = false;
-  if (at == 0)
-    return 0;
-  char bytes[kFirstLook];
-  const std::int64_t last = std::min(before, search.length);  // the byte before it
-  for (std::int64_t from = at - 1; from < last;) {
-    std::size_t got = 0;
-    try {
-      got = search.read(bytes,
-                        static_cast<std::size_t>(std::min<std::int64_t>(
-                            static_cast<std::int64_t>(sizeof bytes), last - from)),
-                        from);
-    } catch (const Failure&) {
+// Notes the line that ends at `end`, a line end at least a line's length
+// after the last one, when it is longer than a line is read.
+void NoteLongLine(PieceScan& scan, std::int64_t end) {
+  NearBytes near(scan.search, scan.window);
+  const std::int64_t before = near.FindLast('\n', scan.line_end + 1, scan.look_from);
+  const std::int64_t line = (before >= 0 ? before : scan.line_end) + 1;
+  const std::int64_t length = end - line;  // with its CR, if it has one
+  if (length > static_cast<std::int64_t>(kLongestLine) + 1 ||
+      (length == static_cast<std::int64_t>(kLongestLine) + 1 && near.Find('\r', end - 1, end) < 0))
+    scan.long_lines.push_back(line);
+}
+
+// Looks out for lines longer than a line is read in the bytes that begin at
+// `at`, with one look every half a line's length: from a line end it knows,
+// it looks for the first line end at least half a line's length further on.
+// A line too long to read runs over that place, so the line end found there
+// is its own, and stands more than a line's length after the one known.
+void LookForLongLines(PieceScan& scan, std::string_view bytes, std::int64_t at) {
+  const std::int64_t end = at + static_cast<std::int64_t>(bytes.size());
+  while (scan.look_from < end) {
+    const std::int64_t from = std::max(scan.look_from, at);
+    const char* start = bytes.data() + (from - at);
+    const void* hit = std::memchr(start, '\n', static_cast<std::size_t>(end - from));
+    if (!hit) {
+      // The place looked from stays: the line end may come in the next bytes.
+      return;
     }
-    std::string_view read(bytes, got);
-    std::size_t newline = read.find('\n');
-    if (got == 0 || read.find(kEndOfFileByte) < newline) {
-      data_ended = true;
-      return std::nullopt;
+    const std::int64_t found = from + (static_cast<const char*>(hit) - start);
+    if (found - scan.line_end - 1 > static_cast<std::int64_t>(kLongestLine))
+      NoteLongLine(scan, found);
+    scan.line_end = found;
+    scan.look_from = found + kLineEndStep;
+  }
+}
+
+// Judges the line that holds today's stamp at `hit`: a line that may open a
+// record of today is noted. Lines too long to read are left to the look-out
+// for them, and the last line of the data to the end of the search. Returns
+// where the stamp search goes on.
+std::int64_t JudgeStampLine(PieceScan& scan, std::int64_t hit) {
+  NearBytes near(scan.search, scan.window);
+  const std::int64_t reach = static_cast<std::int64_t>(kLongestLine) + 1;
+  const std::int64_t floor = std::max<std::int64_t>(0, hit - reach);
+  const std::int64_t before = near.FindLast('\n', floor, hit);
+  const std::int64_t end =
+      before < 0 && floor > 0
+          ? -1
+          : near.Find('\n', hit, std::min(before + 1 + reach + 1, scan.window.data_end));
+  if (end < 0) {
+    scan.stamp_waits_for_line_end = true;
+    return hit + 1;
+  }
+  const std::int64_t line = before + 1;
+  const std::int64_t length = end - line - (near.Find('\r', end - 1, end) >= 0 ? 1 : 0);
+  if (length <= static_cast<std::int64_t>(kLongestLine) && near.Find('[', line, end) >= 0)
+    Judge(near, line, scan.last_stamp_line, scan.stamp_lines);
+  return end + 1;
+}
+
+// Looks for today's stamp in the bytes that begin at `at`.
+void LookForStamps(PieceScan& scan, std::string_view bytes, std::int64_t at) {
+  const std::int64_t end = at + static_cast<std::int64_t>(bytes.size());
+  while (scan.stamp_from < end) {
+    const std::size_t from =
+        static_cast<std::size_t>(std::max<std::int64_t>(scan.stamp_from - at, 0));
+    if (scan.stamp_waits_for_line_end) {
+      const void* line_end = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
+      scan.stamp_from =
+          line_end ? at + (static_cast<const char*>(line_end) - bytes.data()) + 1 : end;
+      scan.stamp_waits_for_line_end = !line_end;
+      continue;
     }
-    if (newline != std::string_view::npos)
-      return from + static_cast<std::int64_t>(newline) + 1;
-    from += static_cast<std::int64_t>(got);
+    const std::size_t hit = scan.search.today.Find(bytes, from);
+    if (hit == std::string_view::npos) {
+      // A stamp may stand across the end of these bytes.
+      const std::int64_t stamp = static_cast<std::int64_t>(scan.search.today.stamp.size());
+      scan.stamp_from = std::max(scan.stamp_from, end - std::max<std::int64_t>(stamp, 1) + 1);
+      return;
+    }
+    scan.stamp_from = JudgeStampLine(scan, at + static_cast<std::int64_t>(hit));
   }
-  data_ended = before > search.length;
-  return std::nullopt;
 }
 
-// The start of the line that holds the end of `bytes` (which begin at
-// `from`); `line` when no line begins in them. It looks back a block at a
-// time with memchr: in a log the last line end is near, in a long line
-// the blocks pass quickly.
-std::int64_t LastLineStart(std::string_view bytes, std::int64_t from, std::int64_t line) {
-  constexpr std::size_t kBlock = 64;
-  for (std::size_t end = bytes.size(); end > 0;) {
-    const std::size_t begin = end > kBlock ? end - kBlock : 0;
-    const char* last = nullptr;
-    for (const char* at = bytes.data() + begin;
-         (at = static_cast<const char*>(std::memchr(at, '\n', bytes.data() + end - at)));
-         ++at)
-      last = at;
-    if (last)
-      return from + (last - bytes.data()) + 1;
-    end = begin;
+// What the piece holds: the lines noted that stand below a separator line,
+// in order, and, when the data ended in it at `data_end`, where the reading
+// of its end must begin.
+PieceFindings Conclude(PieceScan& scan, std::optional<std::int64_t> data_end) {
+  NearBytes near(scan.search, scan.window);
+  std::vector<PossibleHeader> long_lines;
+  Run last{-1, 0, 0, 0, true};
+  for (std::int64_t line : scan.long_lines)
+    Judge(near, line, last, long_lines);
+  PieceFindings findings;
+  std::merge(scan.stamp_lines.begin(), scan.stamp_lines.end(), long_lines.begin(),
+             long_lines.end(), std::back_inserter(findings.headers),
+             [](const PossibleHeader& a, const PossibleHeader& b) { return a.line < b.line; });
+  if (!data_end)
+    return findings;
+  if (!findings.headers.empty()) {
+    const PossibleHeader& h = findings.headers.back();
+    last = {h.line, h.separator, h.run_top, h.run_lines, h.run_lines > 0};
   }
-  return line;
-}
-
-bool HoldsSeparator(std::string_view line) {
-  return FindRun(line.data(), line.size(), kSeparator.front(), kSeparator.size()) != nullptr;
-}
-
-// What the line after a separator line is. False when the data ends inside
-// it, so that only the line-by-line reading can tell.
-bool JudgeHeader(const PieceSearch& search, PieceWindow& w, SeparatorLine& separator,
-                 bool& matters) {
-  // What the window holds mostly covers the line; only a line that runs on
-  // past it moves the window.
-  // (The data may end right where the line would begin: a byte 26.)
-  std::string_view view = Held(search, w, separator.header, 1).substr(0, kHeaderView);
-  std::size_t newline = view.find('\n');
-  if (newline == std::string_view::npos && view.size() < kHeaderView) {
-    view = Held(search, w, separator.header, kHeaderView).substr(0, kHeaderView);
-    newline = view.find('\n');
-  }
-  if (newline == std::string_view::npos) {
-    if (view.size() < kHeaderView)
-      return false;
-    separator.header_too_long = true;
-    matters = true;
-    return true;
-  }
-  std::string_view header = view.substr(0, newline);
-  std::size_t length = header.size() - (!header.empty() && header.back() == '\r' ? 1 : 0);
-  separator.after_header = separator.header + static_cast<std::int64_t>(newline) + 1;
-  if (length > kLongestLine) {
-    separator.header_too_long = true;
-    matters = true;
-    return true;
-  }
-  separator.today_header = IsTodayHeader(header, search.today);
-  matters = separator.today_header || HoldsSeparator(header);
-  return true;
+  // The look-out for long lines has seen no line end from where it looks
+  // on, so the last one stands before that place.
+  const std::int64_t before =
+      near.FindLast('\n', scan.line_end + 1, std::min(*data_end, scan.look_from));
+  const Run end = RunAbove(near, (before >= 0 ? before : scan.line_end) + 1, last);
+  findings.stop = end.counted ? end.top : -1;
+  findings.ended = true;
+  return findings;
 }
 
 }  // namespace
 
 PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWindow& w) {
-  PieceFindings findings;
   w.start = 0;
   w.size = 0;
   w.data_end = search.length;
@@ -189,65 +207,33 @@ PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWi
   bool data_ended = false;
   std::optional<std::int64_t> first = FirstLineIn(search, begin, end, data_ended);
   if (!first) {
+    PieceFindings findings;
     findings.stop = -1;
     findings.ended = data_ended;
     return findings;
   }
   // The lines of the piece end where the next piece's begin; the last piece
   // runs to the end of the data, which may yet grow.
-  std::optional<std::int64_t> next =
-      end < search.length ? FirstLineIn(search, end, search.length + 1, data_ended)
-                          : std::nullopt;
-  std::int64_t at = *first;
-  std::int64_t line = *first;  // the start of the line that holds `at`
-  const std::int64_t keep = static_cast<std::int64_t>(kSeparator.size()) - 1;
-  for (;;) {
-    const std::int64_t limit = next ? *next : w.data_end;
-    if (at >= limit) {
-      findings.stop = next ? *next : line;
-      findings.ended = !next;
-      return findings;
-    }
-    std::string_view bytes = Held(search, w, at, kSeparator.size());
-    bytes = bytes.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(
-                                static_cast<std::int64_t>(bytes.size()), limit - at)));
-    const char* hit = FindRun(bytes.data(), bytes.size(), kSeparator.front(), kSeparator.size());
+  std::int64_t next = INT64_MAX;
+  if (end < search.length)
+    next = FirstLineIn(search, end, search.length + 1, data_ended).value_or(INT64_MAX);
+  PieceScan scan{search, w, *first};
+  // Each look at the window keeps the bytes where a stamp may stand across
+  // its end.
+  const std::size_t keep = std::max<std::size_t>(search.today.stamp.size(), 1) - 1;
+  for (std::int64_t at = *first;;) {
+    std::string_view bytes = Held(search, w, at, keep + 1);
+    const std::int64_t limit = std::min(next, w.data_end);
+    bytes = bytes.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(limit - at, 0)));
+    LookForLongLines(scan, bytes, at);
+    LookForStamps(scan, bytes, at);
     const std::int64_t bytes_end = at + static_cast<std::int64_t>(bytes.size());
-    if (!hit) {
-      line = LastLineStart(bytes, at, line);
-      if (bytes_end >= limit) {
-        at = limit;
-      } else if (bytes_end >= w.data_end || bytes.size() <= kSeparator.size()) {
-        findings.stop = line;
-        findings.ended = true;
-        return findings;
-      } else {
-        at = bytes_end - keep;  // a separator may stand across the end
-      }
-      continue;
-    }
-    SeparatorLine separator;
-    const std::size_t run = static_cast<std::size_t>(hit - bytes.data());
-    separator.line = LastLineStart(bytes.substr(0, run), at, line);
-    std::optional<std::int64_t> line_end =
-        FindLineEnd(search, w, at + static_cast<std::int64_t>(run + kSeparator.size()));
-    if (line_end)
-      separator.header = *line_end + 1;
-    bool matters = false;
-    if (!line_end || separator.header >= w.data_end ||
-        !JudgeHeader(search, w, separator, matters)) {
-      // The log ends in the separator line or the line after it: what
-      // follows may still be written.
-      findings.stop = separator.line;
-      findings.ended = true;
-      return findings;
-    }
-    if (matters)
-      findings.separators.push_back(separator);
-    // The line after a separator line may itself be one.
-    at = separator.header;
-    line = separator.header;
+    if (bytes_end >= limit)
+      break;
+    at = bytes_end - static_cast<std::int64_t>(keep);
   }
+  const bool ended = w.data_end < next;
+  return Conclude(scan, ended ? std::optional<std::int64_t>(w.data_end) : std::nullopt);
 }
 
 }  // namespace dayscan

@@ -1,10 +1,12 @@
 #pragma once
 
-// The search of one piece of a node log for its separator lines, apart from
-// the other pieces, so that pieces can be searched on several threads. The
-// lines of a piece are those that begin in its stretch of bytes; taken in
-// order, the findings of the pieces tell the record search where it must
-// read line by line (log_search.h).
+// The search of one piece of a node log, apart from the other pieces, so
+// that pieces can be searched on several threads. The lines of a piece are
+// those that begin in its stretch of bytes. The search looks for today's
+// stamp, which is rare, and for lines too long to read, and judges only
+// those lines by the separator lines right above them; taken in order, the
+// findings of the pieces tell the record search where it must read line by
+// line (log_search.h).
 
 #include <cstdint>
 #include <vector>
@@ -14,23 +16,26 @@
 
 namespace dayscan {
 
-/// A separator line and the line after it.
-struct SeparatorLine {
-  std::int64_t line = 0;          // where the separator line begins
-  std::int64_t header = 0;        // where the line after it begins
-  std::int64_t after_header = 0;  // where the line after that begins
-  bool today_header = false;      // the line after it holds "[" and today's stamp
-  bool header_too_long = false;   // the line after it is longer than a line is read
+/// A line that would end the line-by-line search if that search read it as
+/// a header line (it opens a record of today, or it is too long to read),
+/// below at least one separator line.
+struct PossibleHeader {
+  std::int64_t line = 0;       // where it begins
+  std::int64_t separator = 0;  // where the line right above it begins
+  /// The run of lines holding a separator right above it: where the run
+  /// begins and how many lines it holds. The line is a header line when the
+  /// search reads the run from its first line and the run's lines are odd
+  /// in number. 0 lines: the run is too long to count here.
+  std::int64_t run_top = 0;
+  std::int64_t run_lines = 0;
 };
 
 struct PieceFindings {
-  /// The separator lines whose next line matters: one of today, one too long
-  /// to read, or itself a separator line. The others open records that are
-  /// passed over, whatever state the search is in.
-  std::vector<SeparatorLine> separators;
-  /// The start of the first line of the piece that was not searched: the
-  /// first line of the next piece, unless `ended`. -1 when not even the
-  /// piece's first line is known.
+  /// In the order of the log.
+  std::vector<PossibleHeader> headers;
+  /// Where the line-by-line search must begin to read the end of the data,
+  /// when `ended`: the first line of the run of separator lines above the
+  /// last line, or the last line itself. -1 when it is not known.
   std::int64_t stop = 0;
   /// The data ended in the piece (the end of the file, a byte 26, a file cut
   /// short, a failed read): from `stop` on the log must be read line by line.
@@ -53,6 +58,10 @@ struct PieceWindow {
   std::size_t size = 0;       // bytes held
   std::int64_t data_end = 0;  // where the data ends, as far as it has been read
 };
+
+/// A run of separator lines longer than this is left to the line-by-line
+/// search: no input makes the search of a piece look back far.
+inline constexpr std::int64_t kLongestCountedRun = 2 * kLongestLine;
 
 /// Searches piece number `piece` of the log; reads through `window`.
 PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWindow& window);

@@ -15,7 +15,6 @@ namespace {
 constexpr std::size_t kReadChunk = 1 << 20;
 constexpr std::size_t kMovedRead = 4 << 10;
 constexpr std::size_t kWriteChunk = 1 << 16;
-constexpr char kEndOfFileByte = 26;
 
 }  // namespace
 

@@ -15,6 +15,9 @@
 
 namespace dayscan {
 
+/// The DOS end-of-file marker: a text file's data ends at the first one.
+inline constexpr char kEndOfFileByte = 26;
+
 struct Channel;
 
 struct Files {

@@ -11,7 +11,6 @@ namespace dayscan {
 
 namespace {
 
-constexpr char kEndOfFileByte = 26;
 // A line start is looked for in small reads first: it is rarely far.
 constexpr std::size_t kFirstLook = 4 << 10;
 

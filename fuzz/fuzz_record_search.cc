@@ -122,7 +122,7 @@ Outcome Scan(const Board& board, const SearchShape& shape) {
   PutLogs(system, board);
   {
     Console console;
-    RunState run(console, [] { return kToday; }, "");
+    RunState run(console, kToday, "");
     run.files.ops = MemoryFileOps(system);
     run.settings.LogPath = "LOGS\\";
     run.settings.NodeCount = std::to_string(board.logs.size());

@@ -101,7 +101,7 @@ void WriteTotalsBox(RunState& run) {
   const std::string margin(9, ' ');
   // The date is read anew: a run that passes midnight titles the box with
   // the day it ends on.
-  const std::string date = MakeTodayStamp(run.today());
+  const std::string date = MakeTodayStamp(run.run_date);
 
   Write(files, kBulletinChannel, Joined({frame, indent, kDownTopLeft, Line(37), kDownTopRight}),
         true);

@@ -97,11 +97,12 @@ TEST(WriteBulletinEnd, TotalsBoxUnlessShowTotalsIsExactlyNo) {
   }
 }
 
-TEST(WriteBulletinEnd, DateReadWhenTheBoxIsWritten) {
+// The box's date is the run's, read once at its start, as the stamp the
+// scan looked for is.
+TEST(WriteBulletinEnd, TheBoxShowsTheRunsDate) {
   ScopedTempDir dir;
   BulletinRun test;
-  test.run.TodayStamp = "06/14/94";
-  test.date = Date{1, 2, 2005};
+  test.run.run_date = Date{1, 2, 2005};
   std::vector<std::string> lines = Lines(ClosingSection(test));
   ASSERT_GE(lines.size(), 4u);
   EXPECT_NE(lines[3].find("<15>Totals For 01/02/05<14>"), std::string::npos) << lines[3];

@@ -21,8 +21,7 @@ std::string RuleLine(const RunState& run) {
 void WriteBulletinHeading(RunState& run) {
   Files& files = run.files;
   OpenForReplacing(files, kBulletinChannel, run.BulletinPath);
-  if (ProbeFile(files, kHeaderFile) > 0) {
-    OpenForReading(files, 1, kHeaderFile);
+  if (ProbeFile(files, 1, kHeaderFile).length > 0) {
     // Tested before each line: a header file that begins with the DOS end
     // marker (byte 26) has content but no line to read.
     while (!AtEndOfFile(files, 1))

@@ -6,7 +6,7 @@
 
 namespace dayscan {
 
-BulletinRun::BulletinRun() : run(console, [this] { return date; }, "TODAY") {
+BulletinRun::BulletinRun() : run(console, Date{6, 14, 1994}, "TODAY") {
   run.colour_codes = MarkedColourCodes();
   run.OutputBase = "TODAY";
   run.BulletinPath = kTestBulletin;
@@ -27,6 +27,8 @@ void OpenBulletin(RunState& run) {
 
 std::string ClosedBulletin(RunState& run) {
   CloseAll(run.files);
+  if (!run.files.written.empty())
+    PutInPlace(run.files, run.BulletinPath);
   return ReadFile(run.BulletinPath);
 }
 

@@ -19,7 +19,6 @@ struct BulletinRun {
   BulletinRun();
 
   Console console;
-  Date date{6, 14, 1994};
   RunState run;
 };
 

@@ -32,14 +32,14 @@ void CopyRemainingLines(Files& files, int from, int to) {
 
 void BuildRipBulletin(RunState& run) {
   Files& files = run.files;
-  CloseAll(files);
-  OpenForReading(files, kTextBulletinChannel, run.BulletinPath);
-  // An output name of "DAYSCAN" in this directory would empty the template
-  // before it is read.
+  // The template is open on its channel from the probe. The text bulletin
+  // is read back from the new file this run wrote, never by its name.
+  OpenWrittenForReading(files, kTextBulletinChannel, run.BulletinPath);
+  // An output name of "DAYSCAN" in this directory would put the RIP
+  // bulletin in place of the template.
   if (SameFile(run.files, run.RipPath, kRipTemplate))
     RaiseFailure(kBadFileName, "it is the template");
   OpenForReplacing(files, kRipBulletinChannel, run.RipPath);
-  OpenForReading(files, kRipTemplateChannel, kRipTemplate);
   for (int line = 1; line <= 6; ++line)
     Write(files, kRipBulletinChannel, TemplateLine(files, line), true);
   // The seventh line only marks where the text bulletin goes.

@@ -12,6 +12,8 @@ void ScrollUp(Console& console) {
   std::memmove(&console.cells[0], &console.cells[1], sizeof(console.cells[0]) * (kRows - 1));
   for (Cell& cell : console.cells[kRows - 1])
     cell = Cell{' ', console.fore, console.back};
+  std::move(console.whole_rows.begin() + 1, console.whole_rows.end(), console.whole_rows.begin());
+  console.whole_rows[kRows - 1].clear();
 }
 
 // Moves the cursor to column 1 of the next row, scrolling on the last row.
@@ -40,6 +42,8 @@ void ClearScreen(Console& console) {
   console.row = 1;
   console.column = 1;
   console.cleared = true;
+  for (std::string& whole : console.whole_rows)
+    whole.clear();
   Update(console, false);
 }
 
@@ -60,6 +64,7 @@ void Print(Console& console, std::string_view text, bool line_end) {
       NextRow(console);
     std::size_t room = static_cast<std::size_t>(kColumns - console.column + 1);
     std::size_t count = std::min(room, text.size() - done);
+    console.whole_rows[console.row - 1].clear();
     Cell* cell = &console.cells[console.row - 1][console.column - 1];
     for (std::size_t n = 0; n < count; ++n)
       cell[n] = Cell{static_cast<std::uint8_t>(text[done + n]), console.fore, console.back};
@@ -90,6 +95,14 @@ void Pause(Console& console, int seconds) {
   Update(console, true);
   if (console.ops.pause)
     console.ops.pause(seconds);
+}
+
+void PrintWholeRow(Console& console, int row, std::string_view text) {
+  MoveCursor(console, row, 1);
+  const int shown_on = console.row;
+  Print(console, text.substr(0, kColumns), true);
+  if (text.size() > kColumns)
+    console.whole_rows[shown_on - 1] = std::string(text);
 }
 
 std::string RowText(const Console& console, int row) {

@@ -3,6 +3,7 @@
 // The 80 by 25 text console as a grid of cells with a cursor. The program
 // always keeps the grid; the operations below show it on the real terminal.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,6 +44,9 @@ struct Console {
   /// Text written before the first clear (line ends as CR LF), for the
   /// terminal to show at its own cursor; the terminal empties it.
   std::string unplaced;
+  /// A row's whole text where it was cut at the screen's edge, for plain
+  /// output, which has no edge; empty for every other row.
+  std::array<std::string, kRows> whole_rows;
   ConsoleOps ops;
 
   const Cell& at(int r, int c) const { return cells[r - 1][c - 1]; }
@@ -61,6 +65,11 @@ void Pause(Console& console, int seconds);
 /// Puts `ops` in place of the console's operations: the terminal attaches
 /// its own, tests a recorder.
 void AttachConsoleOps(Console& console, ConsoleOps ops);
+
+/// Writes `text` on row `row` from column 1, cut at the edge of the screen,
+/// and keeps it whole for plain output; the cursor ends at column 1 of the
+/// next row.
+void PrintWholeRow(Console& console, int row, std::string_view text);
 
 /// The text of row `row`, code page 437 bytes, trailing blanks kept.
 std::string RowText(const Console& console, int row);

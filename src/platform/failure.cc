@@ -20,11 +20,13 @@ const char* DescribeFailure(int code) {
     case kTypeMismatch: return "type mismatch";
     case kLineBufferOverflow: return "line buffer overflow";
     case kFileNotFound: return "file not found";
+    case kBadFileMode: return "bad file mode";
     case kFileAlreadyOpen: return "file already open";
     case kDeviceIoError: return "device I/O error";
     case kDiskFull: return "disk full";
     case kInputPastEnd: return "input past end of file";
     case kBadFileName: return "bad file name";
+    case kFileInUse: return "file in use";
     case kAccessRefused: return "path/file access error";
     case kPathNotFound: return "path not found";
   }

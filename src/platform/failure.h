@@ -4,8 +4,9 @@
 
 namespace dayscan {
 
-/// Failure codes. Error recovery tells 75 and 76 apart; every other code is
-/// handled alike, and the numbers only name the failure in a report.
+/// Failure codes. Error recovery tells 75 and 76 apart, and waits while a
+/// file is in use (70); every other code is handled alike, and the numbers
+/// only name the failure in a report.
 enum FailureCode : int {
   kIllegalFunctionCall = 5,
   kOverflow = 6,
@@ -13,11 +14,13 @@ enum FailureCode : int {
   kTypeMismatch = 13,
   kLineBufferOverflow = 23,
   kFileNotFound = 53,
+  kBadFileMode = 54,
   kFileAlreadyOpen = 55,
   kDeviceIoError = 57,
   kDiskFull = 61,
   kInputPastEnd = 62,
   kBadFileName = 64,
+  kFileInUse = 70,
   kAccessRefused = 75,
   kPathNotFound = 76,
 };

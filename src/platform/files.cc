@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-
 #include "platform/find_run.h"
 
 namespace dayscan {
@@ -21,6 +20,11 @@ constexpr std::size_t kWriteChunk = 1 << 16;
 struct Channel {
   FileHandle handle = kNoHandle;
   std::string name;
+  // The name as the system found it, for the reports.
+  std::string shown;
+  // Set when the handle belongs to a written new file, which stays open
+  // when the channel that reads it back is closed.
+  bool borrowed = false;
   // Read side: the unread data is buffer[begin, end). `drained` is set once
   // the system has no more to give or a byte 26 has been met.
   std::vector<char> buffer;
@@ -46,15 +50,15 @@ struct Channel {
 
 namespace {
 
-// Runs a file operation; while the system refuses the access, lets the
-// refusal hook decide whether it is attempted again.
+// Runs a file operation; while the system refuses the access or the file
+// is in use, lets the refusal hook decide whether it is attempted again.
 template <typename Operation>
 auto Attempt(Files& files, Operation operation) {
   for (int attempts = 1;; ++attempts) {
     try {
       return operation();
     } catch (const Failure& failure) {
-      if (failure.code != kAccessRefused || !files.on_refused)
+      if ((failure.code != kAccessRefused && failure.code != kFileInUse) || !files.on_refused)
         throw;
       files.on_refused(failure, attempts);
     }
@@ -77,10 +81,12 @@ void CheckChannelFree(const Files& files, int channel, const std::string& name) 
     RaiseFailure(kFileAlreadyOpen, name);
 }
 
-Channel& NewChannel(Files& files, int channel, const std::string& name, FileHandle handle) {
+Channel& NewChannel(Files& files, int channel, const std::string& name, FileHandle handle,
+                    std::string shown) {
   auto opened = std::make_unique<Channel>();
   opened->handle = handle;
   opened->name = name;
+  opened->shown = std::move(shown);
   Channel& ch = *opened;
   files.channels[channel] = std::move(opened);
   return ch;
@@ -89,12 +95,13 @@ Channel& NewChannel(Files& files, int channel, const std::string& name, FileHand
 void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
   CheckChannelFree(files, channel, name);
   const FileOps& ops = files.ops;
-  FileHandle handle =
-      Attempt(files, [&] { return ops.open(ops.context, name, mode, files.typed_tail); });
-  Channel& ch = NewChannel(files, channel, name, handle);
+  std::string shown;
+  FileHandle handle = Attempt(
+      files, [&] { return ops.open(ops.context, name, mode, files.typed_tail, &shown); });
+  Channel& ch = NewChannel(files, channel, name, handle, std::move(shown));
   if (mode == OpenMode::kRead) {
     ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        ops.length(ops.context, handle, name), 512, static_cast<std::int64_t>(kReadChunk)));
+        ops.length(ops.context, handle, ch.shown), 512, static_cast<std::int64_t>(kReadChunk)));
   }
 }
 
@@ -104,7 +111,7 @@ void Flush(const FileOps& ops, Channel& ch) {
   // What the system refuses is lost, not retried. The buffer itself is
   // kept, so that the next line costs no allocation.
   try {
-    ops.write(ops.context, ch.handle, ch.pending.data(), ch.pending.size(), ch.name);
+    ops.write(ops.context, ch.handle, ch.pending.data(), ch.pending.size(), ch.shown);
   } catch (...) {
     ch.pending.clear();
     throw;
@@ -112,39 +119,27 @@ void Flush(const FileOps& ops, Channel& ch) {
   ch.pending.clear();
 }
 
-// Puts a new file in place of the old one once it is on the disk; the
-// attempt is what a refusal repeats. When it cannot be done the new file
-// goes and the old one stays.
-void PutInPlace(Files& files, Channel& ch) {
+// Writes a closed new file to the disk itself and keeps it, open and
+// locked, until it is put in place. When it cannot be synced it goes, and
+// the old file stays.
+void KeepWritten(Files& files, Channel& ch) {
   const FileOps& ops = files.ops;
-  Replacement& replacement = *ch.replacing;
   try {
-    ops.sync(ops.context, ch.handle, ch.name);
-    ops.close(ops.context, ch.handle, ch.name);
-    ch.handle = kNoHandle;
-    Attempt(files, [&] { ops.replace(ops.context, replacement); });
+    ops.sync(ops.context, ch.handle, ch.shown);
   } catch (...) {
-    if (ch.handle != kNoHandle)
-      ops.close_quietly(ops.context, ch.handle);
-    ops.discard(ops.context, replacement);
+    ops.discard(ops.context, *ch.replacing);
     throw;
   }
+  files.written.push_back(WrittenFile{ch.name, std::move(*ch.replacing)});
 }
 
-// For ends of the run that are already unwinding: what was written takes
-// the old file's place as far as the system allows, silently.
-void PutInPlaceQuietly(const FileOps& ops, Channel& ch) {
-  Replacement& replacement = *ch.replacing;
-  try {
-    ops.sync(ops.context, ch.handle, ch.name);
-  } catch (const Failure&) {
-  }
-  ops.close_quietly(ops.context, ch.handle);
-  try {
-    ops.replace(ops.context, replacement);
-  } catch (const Failure&) {
-    ops.discard(ops.context, replacement);
-  }
+// Closes a channel that is not put in place: a new file goes, the old file
+// stays; an ordinary file is closed without a word.
+void CloseQuietly(const FileOps& ops, Channel& ch) {
+  if (ch.replacing)
+    ops.discard(ops.context, *ch.replacing);
+  else if (!ch.borrowed)
+    ops.close_quietly(ops.context, ch.handle);
 }
 
 // Reads more data behind the unread part; false when nothing more came.
@@ -169,8 +164,8 @@ bool Fill(const FileOps& ops, Channel& ch) {
   std::size_t want = std::min(ch.buffer.size() - ch.end, ch.next_read);
   std::size_t got =
       ch.moved ? ops.read_at(ops.context, ch.handle, ch.buffer.data() + ch.end, want,
-                             ch.buffer_start + static_cast<std::int64_t>(ch.end), ch.name)
-               : ops.read(ops.context, ch.handle, ch.buffer.data() + ch.end, want, ch.name);
+                             ch.buffer_start + static_cast<std::int64_t>(ch.end), ch.shown)
+               : ops.read(ops.context, ch.handle, ch.buffer.data() + ch.end, want, ch.shown);
   ch.next_read = std::min(ch.next_read * 2, kReadChunk);
   if (got == 0) {
     ch.drained = true;
@@ -208,20 +203,15 @@ const char* FindNeedle(const char* data, std::size_t size, std::string_view need
 Files::Files() = default;
 
 Files::~Files() {
+  // Whatever ends the run here, only a new file put in place replaces the
+  // old one: the rest go.
   for (std::unique_ptr<Channel>& ch : channels) {
-    if (!ch)
-      continue;
-    try {
-      Flush(ops, *ch);
-    } catch (const Failure&) {
-      // The run is already ending; what could be written has been.
-    }
-    if (ch->replacing)
-      PutInPlaceQuietly(ops, *ch);
-    else
-      ops.close_quietly(ops.context, ch->handle);
+    if (ch)
+      CloseQuietly(ops, *ch);
     ch.reset();
   }
+  for (WrittenFile& file : written)
+    ops.discard(ops.context, file.replacement);
 }
 
 void OpenForReading(Files& files, int channel, const std::string& name) {
@@ -232,23 +222,70 @@ void OpenForWriting(Files& files, int channel, const std::string& name) {
   Open(files, channel, name, OpenMode::kWrite);
 }
 
-void OpenForBinary(Files& files, int channel, const std::string& name) {
-  Open(files, channel, name, OpenMode::kBinary);
-}
-
 void OpenForReplacing(Files& files, int channel, const std::string& name) {
   CheckChannelFree(files, channel, name);
   Replacement replacement =
       Attempt(files, [&] {
         return files.ops.open_replacement(files.ops.context, name, files.typed_tail);
       });
-  Channel& ch = NewChannel(files, channel, name, replacement.handle);
+  Channel& ch = NewChannel(files, channel, name, replacement.handle, replacement.target);
   ch.replacing = std::move(replacement);
+}
+
+namespace {
+
+std::vector<WrittenFile>::iterator FindWritten(Files& files, const std::string& name) {
+  auto file = std::find_if(files.written.begin(), files.written.end(),
+                           [&](const WrittenFile& written) { return written.name == name; });
+  if (file == files.written.end())
+    RaiseFailure(kFileNotFound, name + ": no new file written");
+  return file;
+}
+
+}  // namespace
+
+void OpenWrittenForReading(Files& files, int channel, const std::string& name) {
+  CheckChannelFree(files, channel, name);
+  const Replacement& replacement = FindWritten(files, name)->replacement;
+  Channel& ch = NewChannel(files, channel, name, replacement.handle, replacement.target);
+  ch.borrowed = true;
+  // Read at its own position from the start: the handle's own stands at
+  // the end of what was written.
+  ch.moved = true;
+  ch.next_read = kMovedRead;
+}
+
+void PutInPlace(Files& files, const std::string& name) {
+  auto file = FindWritten(files, name);
+  const FileOps& ops = files.ops;
+  try {
+    Attempt(files, [&] { ops.replace(ops.context, file->replacement); });
+  } catch (...) {
+    ops.discard(ops.context, file->replacement);
+    files.written.erase(file);
+    throw;
+  }
+  files.written.erase(file);
+}
+
+bool DiscardNewFiles(Files& files) {
+  bool any = !files.written.empty();
+  for (std::unique_ptr<Channel>& ch : files.channels) {
+    if (ch && ch->replacing) {
+      any = true;
+      CloseQuietly(files.ops, *ch);
+      ch.reset();
+    }
+  }
+  for (WrittenFile& file : files.written)
+    files.ops.discard(files.ops.context, file.replacement);
+  files.written.clear();
+  return any;
 }
 
 std::int64_t FileLength(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
-  return files.ops.length(files.ops.context, ch.handle, ch.name) +
+  return files.ops.length(files.ops.context, ch.handle, ch.shown) +
          static_cast<std::int64_t>(ch.pending.size());
 }
 
@@ -265,7 +302,7 @@ namespace {
 
 [[noreturn]] void RaiseLineTooLong(const Channel& ch) {
   RaiseFailure(kLineBufferOverflow,
-               ch.name + ": a line of more than " + std::to_string(kLongestLine) + " bytes");
+               ch.shown + ": a line of more than " + std::to_string(kLongestLine) + " bytes");
 }
 
 std::string_view WholeLine(const Channel& ch, std::size_t begin, std::size_t end) {
@@ -278,7 +315,7 @@ std::string_view WholeLine(const Channel& ch, std::size_t begin, std::size_t end
 
 std::string_view ReadLine(Files& files, int channel) {
   if (AtEndOfFile(files, channel))
-    RaiseFailure(kInputPastEnd, OpenChannel(files, channel).name + ": read past its end");
+    RaiseFailure(kInputPastEnd, OpenChannel(files, channel).shown + ": read past its end");
   Channel& ch = OpenChannel(files, channel);
   ch.line_start = ch.buffer_start + static_cast<std::int64_t>(ch.begin);
   std::size_t searched = ch.begin;
@@ -361,8 +398,8 @@ void MoveReadPosition(Files& files, int channel, std::int64_t offset) {
 
 PositionalRead PositionalReader(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
-  return [ops = files.ops, handle = ch.handle, name = ch.name](char* data, std::size_t size,
-                                                               std::int64_t offset) {
+  return [ops = files.ops, handle = ch.handle, name = ch.shown](char* data, std::size_t size,
+                                                                std::int64_t offset) {
     return ops.read_at(ops.context, handle, data, size, offset, name);
   };
 }
@@ -372,31 +409,26 @@ std::int64_t LineNumber(Files& files, int channel) {
   if (ch.line_start < 0)
     return 0;
   // The reading never counts lines, which would cost it a look at every
-  // byte; they are counted here, from the file's start, only when asked.
-  FileHandle handle = kNoHandle;
-  try {
-    handle = files.ops.open(files.ops.context, ch.name, OpenMode::kRead, files.typed_tail);
-  } catch (const Failure&) {
-    return 0;
-  }
+  // byte; they are counted here, from the file's start, only when asked,
+  // through the same handle: the name is not opened again.
   std::int64_t lines = 1;
   try {
     // No larger than what is counted: a failure early in a log costs little.
     std::vector<char> chunk(static_cast<std::size_t>(
         std::clamp<std::int64_t>(ch.line_start, 1, static_cast<std::int64_t>(kReadChunk))));
-    for (std::int64_t left = ch.line_start; left > 0;) {
+    for (std::int64_t at = 0; at < ch.line_start;) {
       std::size_t want = static_cast<std::size_t>(
-          std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
-      std::size_t got = files.ops.read(files.ops.context, handle, chunk.data(), want, ch.name);
+          std::min<std::int64_t>(ch.line_start - at, static_cast<std::int64_t>(chunk.size())));
+      std::size_t got =
+          files.ops.read_at(files.ops.context, ch.handle, chunk.data(), want, at, ch.shown);
       if (got == 0)
         break;
       lines += std::count(chunk.data(), chunk.data() + got, '\n');
-      left -= static_cast<std::int64_t>(got);
+      at += static_cast<std::int64_t>(got);
     }
   } catch (const Failure&) {
     lines = 0;
   }
-  files.ops.close_quietly(files.ops.context, handle);
   return lines;
 }
 
@@ -414,39 +446,27 @@ void Write(Files& files, int channel, std::string_view text, bool line_end) {
   }
 }
 
-void EndUnfinishedLine(Files& files, int channel) {
-  if (channel >= 1 && channel < static_cast<int>(files.channels.size()) &&
-      files.channels[channel] && files.channels[channel]->line_open)
-    Write(files, channel, "", true);
-}
-
 void CloseChannel(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
   try {
     Flush(files.ops, ch);
   } catch (const Failure&) {
-    // A replaced file still gets what could be written, as a file written
-    // in place would keep it.
-    if (ch.replacing)
-      PutInPlaceQuietly(files.ops, ch);
-    else
-      files.ops.close_quietly(files.ops.context, ch.handle);
+    // A new file that could not be written whole goes; the old file stays.
+    CloseQuietly(files.ops, ch);
     throw;
   }
   if (ch.replacing)
-    PutInPlace(files, ch);
-  else
-    files.ops.close(files.ops.context, ch.handle, ch.name);
+    KeepWritten(files, ch);
+  else if (!ch.borrowed)
+    files.ops.close(files.ops.context, ch.handle, ch.shown);
 }
 
 void DiscardChannel(Files& files, int channel) {
   if (channel < 1 || channel >= static_cast<int>(files.channels.size()) || !files.channels[channel])
     return;
   std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
-  files.ops.close_quietly(files.ops.context, closing->handle);
-  if (closing->replacing)
-    files.ops.discard(files.ops.context, *closing->replacing);
+  CloseQuietly(files.ops, *closing);
 }
 
 bool IsOpen(const Files& files, int channel) {
@@ -478,30 +498,24 @@ bool SameFile(const Files& files, const std::string& name, const std::string& ot
   return files.ops.same_file(files.ops.context, name, other, files.typed_tail);
 }
 
-std::int64_t ProbeFile(Files& files, const std::string& name, EmptyFile empty) {
-  if (!files.ops.exists(files.ops.context, name, files.typed_tail))
-    return 0;
-  OpenForBinary(files, 1, name);
-  std::int64_t length = FileLength(files, 1);
-  if (length <= 0) {
-    // Measured again right before the delete, on the file still open: the
-    // board may have begun to write it meanwhile.
-    length = FileLength(files, 1);
-    if (length <= 0) {
-      if (empty == EmptyFile::kDeleteWhereAllowed) {
-        try {
-          files.ops.remove(files.ops.context, name, files.typed_tail);
-        } catch (const Failure& failure) {
-          if (failure.code != kAccessRefused)
-            throw;
-        }
-      } else {
-        DeleteFile(files, name);
-      }
+Probe ProbeFile(Files& files, int channel, const std::string& name, NotAFile not_a_file) {
+  Probe probe;
+  try {
+    OpenForReading(files, channel, name);
+  } catch (const Failure& failure) {
+    if (failure.code == kFileNotFound)
+      return probe;
+    if (failure.code == kBadFileMode &&
+        not_a_file == NotAFile::kPassOver) {
+      probe.passed_over = failure.what;
+      return probe;
     }
+    throw;
   }
-  CloseChannel(files, 1);
-  return length;
+  probe.length = FileLength(files, channel);
+  if (probe.length <= 0)
+    CloseChannel(files, channel);
+  return probe;
 }
 
 }  // namespace dayscan

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/sys_file.h"
@@ -20,6 +21,13 @@ inline constexpr char kEndOfFileByte = 26;
 
 struct Channel;
 
+/// A new file written to its end and synced, still open and locked, that
+/// waits to be put in place of the file it replaces.
+struct WrittenFile {
+  std::string name;  // the replaced file, in the program's own form
+  Replacement replacement;
+};
+
 struct Files {
   Files();
   ~Files();  // flushes and closes what is still open, quietly
@@ -27,10 +35,14 @@ struct Files {
   Files& operator=(const Files&) = delete;
 
   std::array<std::unique_ptr<Channel>, 6> channels;
-  /// Called when the system refuses an access (code 75), with the number of
-  /// attempts made so far. Returning makes the operation be attempted again;
-  /// throwing abandons it. Unset: the failure is raised.
+  /// Called when the system refuses an access (code 75) or a file is in use
+  /// (code 70), with the number of attempts made so far. Returning makes the
+  /// operation be attempted again; throwing abandons it. Unset: the failure
+  /// is raised.
   std::function<void(const Failure&, int attempts)> on_refused;
+  /// The new files closed and waiting to be put in place, in the order
+  /// they were written.
+  std::vector<WrittenFile> written;
   /// The command tail as the user typed it: the names derived from it are
   /// looked for in that spelling first.
   std::string typed_tail;
@@ -41,12 +53,21 @@ struct Files {
 
 void OpenForReading(Files& files, int channel, const std::string& name);
 void OpenForWriting(Files& files, int channel, const std::string& name);
-void OpenForBinary(Files& files, int channel, const std::string& name);
-/// Opens a new file that takes the place of `name` in one step when the
-/// channel is closed, also at an end of the run that unwinds; until then
-/// readers of `name` see the old file. Refused and failed as opening for
-/// writing would be.
+/// Opens a new file that will take the place of `name` in one step; until
+/// then readers of `name` see the old file. Closing the channel writes it to
+/// its end and syncs it; only PutInPlace puts it in place, and every other
+/// end of the run removes it. Refused and failed as opening for writing
+/// would be, and in use (code 70) while another run writes the same file.
 void OpenForReplacing(Files& files, int channel, const std::string& name);
+/// Reads the new file written for `name`, from its start, through its own
+/// descriptor: the name itself is never opened again.
+void OpenWrittenForReading(Files& files, int channel, const std::string& name);
+/// Puts the new file written for `name` in place of the old one. When that
+/// fails the new file is removed and the old one stays.
+void PutInPlace(Files& files, const std::string& name);
+/// Removes every new file, open or written, without putting it in place;
+/// true when there was one.
+bool DiscardNewFiles(Files& files);
 
 std::int64_t FileLength(Files& files, int channel);
 /// True when no further line can be read: the data is used up, or the next
@@ -80,9 +101,6 @@ PositionalRead PositionalReader(Files& files, int channel);
 std::int64_t LineNumber(Files& files, int channel);
 
 void Write(Files& files, int channel, std::string_view text, bool line_end);
-/// Ends the line last written on `channel` when it was left unfinished;
-/// nothing when the channel is not open.
-void EndUnfinishedLine(Files& files, int channel);
 
 void CloseChannel(Files& files, int channel);
 /// Closes the channel without putting a new file in place: the old file
@@ -97,13 +115,22 @@ void DeleteFile(Files& files, const std::string& name);
 /// True when both names lead to one existing file.
 bool SameFile(const Files& files, const std::string& name, const std::string& other);
 
-/// What the existence test does with an empty file: delete it, or delete it
-/// where the system allows and else leave it (a log the board holds open).
-enum class EmptyFile { kDelete, kDeleteWhereAllowed };
+/// What the existence test found.
+struct Probe {
+  std::int64_t length = 0;  // 0 for a missing or empty file
+  /// Why the name was passed over when it is not a regular file.
+  std::string passed_over;
+};
 
-/// The existence test: the length of the named file, 0 when it is missing.
-/// An existing empty file is deleted; a missing one is not created.
-std::int64_t ProbeFile(Files& files, const std::string& name,
-                       EmptyFile empty = EmptyFile::kDelete);
+/// What the existence test does with a name that is not a regular file (a
+/// FIFO, device, socket or directory): fail as reading it would, or pass
+/// it over as a missing file, saying why.
+enum class NotAFile { kFail, kPassOver };
+
+/// The existence test: opens the named file for reading on `channel`, once,
+/// and leaves it open there when it has content. A missing or empty file is
+/// passed over and left as it is: nothing is created or deleted.
+Probe ProbeFile(Files& files, int channel, const std::string& name,
+                NotAFile not_a_file = NotAFile::kFail);
 
 }  // namespace dayscan

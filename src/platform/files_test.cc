@@ -137,15 +137,13 @@ TEST(FilesTest, WritesLinesWithCrLf) {
   Write(files, 5, "tw", false);
   Write(files, 5, "o", true);
   Write(files, 5, "unfinished", false);
-  EndUnfinishedLine(files, 5);
-  EndUnfinishedLine(files, 5);  // the line is whole now
-  EndUnfinishedLine(files, 3);  // not open
   CloseAll(files);
-  EXPECT_EQ(ReadFile("OUT.BBS"), "one\r\ntwo\r\nunfinished\r\n");
+  EXPECT_EQ(ReadFile("OUT.BBS"), "one\r\ntwo\r\nunfinished");
 }
 
-// Readers of the name see the old file until the new one is complete.
-TEST(FilesTest, ReplacingPutsTheNewFileInPlaceWhenClosed) {
+// Readers of the name see the old file until the new one is whole and put
+// in place; a new file left by a run that was killed is taken over.
+TEST(FilesTest, ReplacingPutsTheNewFileInPlaceOnlyWhenAsked) {
   ScopedTempDir dir;
   MakeDirectory("sub");
   struct Case {
@@ -154,32 +152,37 @@ TEST(FilesTest, ReplacingPutsTheNewFileInPlaceWhenClosed) {
     const char* new_file;  // where the new file is written first
     const char* old_content;
   } cases[] = {
-      {"OUT.BBS", "OUT.BBS", "DAYSCAN.TMP", "old contents\r\n"},
-      {"NEW.BBS", "NEW.BBS", "DAYSCAN.TMP", nullptr},
-      {"SUB\\OUT.BBS", "sub/OUT.BBS", "sub/DAYSCAN.TMP", "old\r\n"},
+      {"OUT.BBS", "OUT.BBS", "OUT.BB$", "old contents\r\n"},
+      {"NEW.RIP", "NEW.RIP", "NEW.RI$", nullptr},
+      {"SUB\\OUT.BBS", "sub/OUT.BBS", "sub/OUT.BB$", "old\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.old_content)
       WriteFile(c.path, c.old_content);
-    WriteFile(c.new_file, "left by a run that was killed");
+    WriteFile(c.new_file, "left by a run that was killed, and longer than the new text");
     Files files;
     OpenForReplacing(files, 5, c.name);
     Write(files, 5, "new", true);
+    CloseAll(files);
     EXPECT_EQ(FileExists(c.path), c.old_content != nullptr);
     if (c.old_content) {
       EXPECT_EQ(ReadFile(c.path), c.old_content);
     }
     EXPECT_EQ(ReadFile(c.new_file), "new\r\n");
-    CloseAll(files);
+    // Read back through its own descriptor before it is in place.
+    OpenWrittenForReading(files, 3, c.name);
+    EXPECT_EQ(ReadLine(files, 3), "new");
+    CloseChannel(files, 3);
+    PutInPlace(files, c.name);
     EXPECT_EQ(ReadFile(c.path), "new\r\n");
     EXPECT_FALSE(FileExists(c.new_file));
   }
 }
 
-// The run ends by unwinding (an end screen, a failure): the new file takes
-// its place all the same, unless it is discarded.
-TEST(FilesTest, ReplacingAtTheEndOfTheRunOrDiscarding) {
+// Every end of the run but a new file put in place leaves the old file:
+// one still being written, one written to its end, one discarded.
+TEST(FilesTest, AnyOtherEndLeavesTheOldFile) {
   ScopedTempDir dir;
   WriteFile("OUT.BBS", "old\r\n");
   {
@@ -187,18 +190,51 @@ TEST(FilesTest, ReplacingAtTheEndOfTheRunOrDiscarding) {
     OpenForReplacing(files, 5, "OUT.BBS");
     Write(files, 5, "heading only", true);
   }
-  EXPECT_EQ(ReadFile("OUT.BBS"), "heading only\r\n");
+  {
+    Files files;
+    OpenForReplacing(files, 5, "OUT.BBS");
+    Write(files, 5, "whole", true);
+    CloseAll(files);
+  }
   Files files;
   OpenForReplacing(files, 5, "OUT.BBS");
   Write(files, 5, "a part", true);
   DiscardChannel(files, 5);
   DiscardChannel(files, 5);  // not open
-  EXPECT_EQ(ReadFile("OUT.BBS"), "heading only\r\n");
-  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+  EXPECT_FALSE(DiscardNewFiles(files));
+  EXPECT_EQ(ReadFile("OUT.BBS"), "old\r\n");
+  EXPECT_EQ(DirectoryListing(), std::vector<std::string>{"./OUT.BBS"});
   EXPECT_FALSE(IsOpen(files, 5));
 }
 
-TEST(FilesTest, ReplacingKeepsPermissionsAndLinks) {
+// One run at a time writes a bulletin: another waits while the first holds
+// its new file, whether being written or written and not yet in place.
+// Two bulletins in one directory never meet.
+TEST(FilesTest, ASecondRunOfTheSameBulletinFindsItInUse) {
+  ScopedTempDir dir;
+  WriteFile("TODAY.BBS", "old\r\n");
+  Files first;
+  OpenForReplacing(first, 5, "TODAY.BBS");
+  Write(first, 5, "first", true);
+  Files second;
+  EXPECT_EQ(FailureCodeOf([&] { OpenForReplacing(second, 5, "TODAY.BBS"); }), kFileInUse);
+  Files other;
+  OpenForReplacing(other, 5, "OTHER.BBS");
+  CloseAll(first);
+  EXPECT_EQ(FailureCodeOf([&] { OpenForReplacing(second, 5, "TODAY.BBS"); }), kFileInUse);
+  EXPECT_EQ(ReadFile("TODAY.BB$"), "first\r\n");  // untouched by the second
+  PutInPlace(first, "TODAY.BBS");
+  // The first run has let go: the second takes a new file of its own.
+  OpenForReplacing(second, 5, "TODAY.BBS");
+  Write(second, 5, "second", true);
+  CloseAll(second);
+  PutInPlace(second, "TODAY.BBS");
+  EXPECT_EQ(ReadFile("TODAY.BBS"), "second\r\n");
+  DiscardNewFiles(other);
+  EXPECT_EQ(DirectoryListing(), std::vector<std::string>{"./TODAY.BBS"});
+}
+
+TEST(FilesTest, ReplacingKeepsPermissionsAndTrustedLinks) {
   namespace fs = std::filesystem;
   ScopedTempDir dir;
   for (fs::perms mode : {fs::perms(0644), fs::perms(0600), fs::perms(0640)}) {
@@ -209,6 +245,7 @@ TEST(FilesTest, ReplacingKeepsPermissionsAndLinks) {
     Files files;
     OpenForReplacing(files, 5, "OUT.BBS");
     CloseAll(files);
+    PutInPlace(files, "OUT.BBS");
     EXPECT_EQ(fs::status("OUT.BBS").permissions(), mode) << static_cast<int>(mode);
   }
 
@@ -221,16 +258,17 @@ TEST(FilesTest, ReplacingKeepsPermissionsAndLinks) {
   Files files;
   OpenForReplacing(files, 5, "LINK.BBS");
   Write(files, 5, "new", true);
-  EXPECT_TRUE(FileExists("disp/DAYSCAN.TMP"));
+  EXPECT_TRUE(FileExists("disp/today.tx$"));
   CloseAll(files);
+  PutInPlace(files, "LINK.BBS");
   EXPECT_TRUE(fs::is_symlink("LINK.BBS"));
   EXPECT_EQ(ReadFile("disp/today.txt"), "new\r\n");
-  EXPECT_FALSE(FileExists("disp/DAYSCAN.TMP"));
+  EXPECT_FALSE(FileExists("disp/today.tx$"));
 }
 
 // A caller's viewer, or the board, may hold the old file open for reading
 // (on Windows without letting it be replaced): the replace is attempted
-// again, as any refused access is.
+// again, as a file in use is.
 TEST(FilesTest, ReplacingAFileHeldOpenForReading) {
   ScopedTempDir dir;
   WriteFile("OUT.BBS", "old\r\n");
@@ -245,9 +283,10 @@ TEST(FilesTest, ReplacingAFileHeldOpenForReading) {
   OpenForReplacing(files, 5, "OUT.BBS");
   Write(files, 5, "new", true);
   CloseAll(files);
+  PutInPlace(files, "OUT.BBS");
   EXPECT_LE(refusals, 1);
   EXPECT_EQ(ReadFile("OUT.BBS"), "new\r\n");
-  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+  EXPECT_EQ(DirectoryListing(), std::vector<std::string>{"./OUT.BBS"});
 }
 
 TEST(FilesTest, OpeningForWritingEmptiesAnExistingFile) {
@@ -259,54 +298,26 @@ TEST(FilesTest, OpeningForWritingEmptiesAnExistingFile) {
   EXPECT_EQ(ReadFile("OUT.BBS"), "");
 }
 
-TEST(FilesTest, BinaryAccessCreatesAMissingFile) {
+// The probe opens a name once and reads it there: it creates nothing and
+// deletes nothing, an empty file included.
+TEST(FilesTest, ProbeNeitherCreatesNorDeletes) {
   ScopedTempDir dir;
   Files files;
-  OpenForBinary(files, 1, "NEW.DAT");
-  EXPECT_EQ(FileLength(files, 1), 0);
-  CloseAll(files);
-  EXPECT_TRUE(FileExists("NEW.DAT"));
-  EXPECT_EQ(FailureCodeOf([&] { OpenForReading(files, 1, "MISSING.DAT"); }), kFileNotFound);
-}
-
-TEST(FilesTest, ProbeLeavesNothingBehind) {
-  ScopedTempDir dir;
-  Files files;
-  EXPECT_EQ(ProbeFile(files, "MISSING.LOG"), 0);
+  EXPECT_EQ(ProbeFile(files, 1, "MISSING.LOG").length, 0);
   EXPECT_FALSE(FileExists("MISSING.LOG"));
+  EXPECT_FALSE(IsOpen(files, 1));
 
   WriteFile("EMPTY.LOG", "");
-  EXPECT_EQ(ProbeFile(files, "EMPTY.LOG"), 0);
-  EXPECT_FALSE(FileExists("EMPTY.LOG"));
-
-  WriteFile("FULL.LOG", "12345");
-  EXPECT_EQ(ProbeFile(files, "FULL.LOG"), 5);
-  EXPECT_EQ(ReadFile("FULL.LOG"), "12345");
+  EXPECT_EQ(ProbeFile(files, 1, "EMPTY.LOG").length, 0);
+  EXPECT_TRUE(FileExists("EMPTY.LOG"));
   EXPECT_FALSE(IsOpen(files, 1));
-}
 
-// An empty node log in a directory where this user may not delete: the
-// board's log is left, and only the other probes fail.
-TEST(FilesTest, ProbeOfAnEmptyFileThatMayNotBeDeleted) {
-  if (!CanRunInChild({.unprivileged = true}))
-    GTEST_SKIP() << "needs root on a POSIX system to switch to an unprivileged user";
-  ScopedTempDir dir;
-  MakeDirectory("LOGS");
-  WriteFile("LOGS/ACTIVITY.001", "");
-  std::filesystem::permissions("LOGS/ACTIVITY.001", std::filesystem::perms::all);
-  std::filesystem::permissions("LOGS", std::filesystem::perms(0555));
-  ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
-    Files files;
-    std::int64_t length = ProbeFile(files, "LOGS\\ACTIVITY.001", EmptyFile::kDeleteWhereAllowed);
-    report = std::to_string(length) + " " + std::to_string(FailureCodeOf([&] {
-               ProbeFile(files, "LOGS\\ACTIVITY.001");
-             }));
-    return 0;
-  });
-  std::filesystem::permissions("LOGS", std::filesystem::perms::all);
-  ASSERT_TRUE(child.exited);
-  EXPECT_EQ(child.report, "0 75");
-  EXPECT_TRUE(FileExists("LOGS/ACTIVITY.001"));
+  WriteFile("FULL.LOG", "12345\r\n");
+  EXPECT_EQ(ProbeFile(files, 1, "FULL.LOG").length, 7);
+  ASSERT_TRUE(IsOpen(files, 1));
+  EXPECT_EQ(ReadLine(files, 1), "12345");
+  CloseAll(files);
+  EXPECT_EQ(ReadFile("FULL.LOG"), "12345\r\n");
 }
 
 TEST(FilesTest, SortsRefusedAccessFromMissingDirectory) {
@@ -322,14 +333,14 @@ TEST(FilesTest, SortsRefusedAccessFromMissingDirectory) {
       {[](Files& f) { OpenForWriting(f, 5, "NODIR\\OUT.BBS"); }, kPathNotFound, "write, no dir"},
       {[](Files& f) { OpenForReading(f, 1, "NODIR\\IN.TXT"); }, kPathNotFound, "read, no dir"},
       {[](Files& f) { OpenForReading(f, 1, "SUB\\IN.TXT"); }, kFileNotFound, "read, no file"},
-      {[](Files& f) { ProbeFile(f, "NODIR\\ACTIVITY.001"); }, kPathNotFound, "probe, no dir"},
-      {[](Files& f) { ProbeFile(f, "PLAIN\\ACTIVITY.001"); }, kPathNotFound, "file as dir"},
+      {[](Files& f) { ProbeFile(f, 1, "NODIR\\ACTIVITY.001"); }, kPathNotFound, "probe, no dir"},
+      {[](Files& f) { ProbeFile(f, 1, "PLAIN\\ACTIVITY.001"); }, kPathNotFound, "file as dir"},
       {[](Files& f) { OpenForWriting(f, 5, "ADIR"); }, kAccessRefused, "write a directory"},
       {[](Files& f) { OpenForReplacing(f, 5, "ADIR"); }, kAccessRefused, "replace a directory"},
       {[](Files& f) { OpenForReplacing(f, 5, "NODIR\\OUT.BBS"); }, kPathNotFound,
        "replace, no dir"},
-      {[](Files& f) { OpenForReading(f, 1, "ADIR"); }, kAccessRefused, "read a directory"},
-      {[](Files& f) { OpenForBinary(f, 1, "ADIR"); }, kAccessRefused, "binary a directory"},
+      {[](Files& f) { OpenForReading(f, 1, "ADIR"); }, kBadFileMode, "read a directory"},
+      {[](Files& f) { ProbeFile(f, 1, "ADIR"); }, kBadFileMode, "probe a directory"},
       {[](Files& f) { DeleteFile(f, "ADIR"); }, kAccessRefused, "delete a directory"},
   };
   for (const Case& c : cases) {

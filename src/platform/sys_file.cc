@@ -13,11 +13,17 @@ bool SysSameFile(const std::string& name, const std::string& other, const std::s
          !error;
 }
 
+std::string NewFileName(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot + 1 == name.size())
+    return name.substr(0, dot) + ".$$$";
+  return name.substr(0, name.size() - 1) + "$";
+}
+
 FileOps SystemFileOps() {
   FileOps ops;
-  ops.open = [](void*, const std::string& name, OpenMode mode, const std::string& typed) {
-    return SysOpen(name, mode, typed);
-  };
+  ops.open = [](void*, const std::string& name, OpenMode mode, const std::string& typed,
+                std::string* shown) { return SysOpen(name, mode, typed, shown); };
   ops.read = [](void*, FileHandle handle, char* data, std::size_t size, const std::string& name) {
     return SysRead(handle, data, size, name);
   };
@@ -33,15 +39,12 @@ FileOps SystemFileOps() {
   ops.remove = [](void*, const std::string& name, const std::string& typed) {
     SysDelete(name, typed);
   };
-  ops.exists = [](void*, const std::string& name, const std::string& typed) {
-    return SysExists(name, typed);
-  };
   ops.open_replacement = [](void*, const std::string& name, const std::string& typed) {
     return SysOpenReplacement(name, typed);
   };
   ops.sync = [](void*, FileHandle handle, const std::string& name) { SysSync(handle, name); };
-  ops.replace = [](void*, const Replacement& replacement) { SysReplace(replacement); };
-  ops.discard = [](void*, const Replacement& replacement) { SysDiscard(replacement); };
+  ops.replace = [](void*, Replacement& replacement) { SysReplace(replacement); };
+  ops.discard = [](void*, Replacement& replacement) { SysDiscard(replacement); };
   ops.same_file = [](void*, const std::string& name, const std::string& other,
                      const std::string& typed) { return SysSameFile(name, other, typed); };
   return ops;

@@ -14,16 +14,19 @@ using FileHandle = std::intptr_t;
 constexpr FileHandle kNoHandle = -1;
 
 enum class OpenMode {
-  kRead,    // an existing file, from its start
-  kWrite,   // created, or emptied when it exists
-  kBinary,  // created when missing; read-write, else write-only, else read-only
+  kRead,   // an existing regular file, from its start; nothing else is read
+  kWrite,  // created, or emptied when it exists
 };
 
 // A `name` is in the program's own (DOS) form; it is found on the system
 // through NativePath with `typed`, the command tail as the user typed it.
 
-/// Opens the named file.
-FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed = "");
+/// Opens the named file once. `shown`, when given, is set to the name as the
+/// system found it, for the reports. Opening for reading never waits (on a
+/// FIFO, say) and takes only a regular file: anything else raises
+/// kBadFileMode, saying "not a regular file".
+FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed = "",
+                   std::string* shown = nullptr);
 // The operations on an open file take its `name` only to name it in a report.
 
 /// Reads up to `size` bytes; 0 at the end of the file.
@@ -39,31 +42,39 @@ void SysClose(FileHandle handle, const std::string& name);
 /// Closes without raising, for ends of the run that are already unwinding.
 void SysCloseQuietly(FileHandle handle);
 void SysDelete(const std::string& name, const std::string& typed = "");
-/// True when the file exists; raises 76 when a directory of the path does not.
-bool SysExists(const std::string& name, const std::string& typed = "");
 
-/// The name of the file that a replaced file is written to first, in the
-/// directory of the file it replaces.
-inline constexpr char kReplacementName[] = "DAYSCAN.TMP";
+/// The name of the new file that is written beside `name` and then takes its
+/// place: the last letter of the extension becomes "$" (TODAY.BBS gives
+/// TODAY.BB$, TODAY.RIP gives TODAY.RI$), a name without one gets ".$$$".
+/// Each bulletin has its own, so runs for two bulletins never meet.
+std::string NewFileName(const std::string& name);
 
 /// A file written beside the one it will replace.
 struct Replacement {
-  FileHandle handle = kNoHandle;
-  std::string path;    // the new file, named kReplacementName
-  std::string target;  // the file it replaces: a symbolic link followed
+  FileHandle handle = kNoHandle;     // the new file, open for reading and writing
+  FileHandle directory = kNoHandle;  // the directory of both, where the system has one
+  std::string new_name;              // the new file's name in that directory
+  std::string target_name;           // the old file's name in that directory
+  std::string path;                  // the new file, for the reports
+  std::string target;                // the file it replaces, a trusted link followed
 };
 
-/// Creates the new file for `name` (a left-over one is replaced), with the
-/// old file's permissions where it exists. Raises as opening `name` for
-/// writing would: 75 for a read-only file or a directory, 76 for a missing
-/// directory. The new file is pending until SysReplace or SysDiscard.
+/// Creates the new file for `name`, with the old file's owner, permissions
+/// and extended attributes where it exists, and holds it locked until it is
+/// put in place or discarded; one left by a run that was killed is taken
+/// over. Raises as opening `name` for writing would (75 for a read-only
+/// file or a directory, 76 for a missing directory), kFileInUse while
+/// another run holds the new file, and 76 for a symbolic link at the name
+/// that is owned by neither this user nor root, which is never followed.
 Replacement SysOpenReplacement(const std::string& name, const std::string& typed = "");
 /// Flushes what was written to the disk itself.
 void SysSync(FileHandle handle, const std::string& name);
-/// Puts the closed new file in place of the old one in one step.
-void SysReplace(const Replacement& replacement);
-/// Removes the closed new file; the old one stays as it was.
-void SysDiscard(const Replacement& replacement);
+/// Puts the new file, written and synced, in place of the old one in one
+/// step and syncs the directory; closes the new file, which ends its lock.
+/// A failure leaves the new file pending, for SysDiscard.
+void SysReplace(Replacement& replacement);
+/// Closes and removes the new file; the old one stays as it was.
+void SysDiscard(Replacement& replacement);
 
 /// Removes every pending new file. Safe to call from a signal handler (or a
 /// console control handler), where the run ends without unwinding.
@@ -93,7 +104,7 @@ struct FileOps {
   /// What the operations work on: the file system in memory, or nothing.
   void* context = nullptr;
   FileHandle (*open)(void* context, const std::string& name, OpenMode mode,
-                     const std::string& typed);
+                     const std::string& typed, std::string* shown);
   std::size_t (*read)(void* context, FileHandle, char* data, std::size_t size,
                       const std::string& name);
   /// Called from several threads at once on one handle.
@@ -105,12 +116,11 @@ struct FileOps {
   void (*close)(void* context, FileHandle, const std::string& name);
   void (*close_quietly)(void* context, FileHandle);
   void (*remove)(void* context, const std::string& name, const std::string& typed);
-  bool (*exists)(void* context, const std::string& name, const std::string& typed);
   Replacement (*open_replacement)(void* context, const std::string& name,
                                   const std::string& typed);
   void (*sync)(void* context, FileHandle, const std::string& name);
-  void (*replace)(void* context, const Replacement&);
-  void (*discard)(void* context, const Replacement&);
+  void (*replace)(void* context, Replacement&);
+  void (*discard)(void* context, Replacement&);
   bool (*same_file)(void* context, const std::string& name, const std::string& other,
                     const std::string& typed);
 };

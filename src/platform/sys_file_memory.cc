@@ -172,26 +172,30 @@ std::shared_ptr<std::string> Create(MemoryFileSystem& system, const std::string&
   return node.data;
 }
 
-FileHandle Open(MemoryFileSystem& system, const std::string& name, OpenMode mode) {
-  Lookup at = ResolveFile(system, name);
+FileHandle Open(MemoryFileSystem& system, const std::string& name, OpenMode mode,
+               std::string* shown) {
+  Lookup at = Resolve(system, name);
+  if (!at.directory_exists)
+    RaiseMissingDirectory(at.path);
+  if (shown)
+    *shown = at.path;
   MemoryNode* node = at.node;
   switch (mode) {
     case OpenMode::kRead:
+      if (at.IsDirectory())
+        Raise(kBadFileMode, at.path, "not a regular file");
       if (!node)
         Raise(kFileNotFound, at.path, "not found");
       return NewHandle(system, node->data, true, false);
     case OpenMode::kWrite:
+      if (at.IsDirectory())
+        RaiseDirectory(at.path);
       if (!node)
         return NewHandle(system, Create(system, at.directory, at.path), false, true);
       if (node->read_only)
         RaiseDenied(at.path);
       node->data->clear();
       return NewHandle(system, node->data, false, true);
-    case OpenMode::kBinary:
-      // Read-write, else read-only, as the system settles for.
-      if (!node)
-        return NewHandle(system, Create(system, at.directory, at.path), true, true);
-      return NewHandle(system, node->data, true, !node->read_only);
   }
   Raise(kBadFileName, at.path, "unknown mode");
 }
@@ -247,31 +251,36 @@ void Delete(MemoryFileSystem& system, const std::string& name) {
   system.nodes.erase(at.path);
 }
 
-bool Exists(MemoryFileSystem& system, const std::string& name) {
-  Lookup at = Resolve(system, name);
-  if (!at.directory_exists)
-    RaiseMissingDirectory(at.path);
-  return at.is_root || at.node;
-}
-
 Replacement OpenReplacement(MemoryFileSystem& system, const std::string& name) {
   Lookup at = ResolveFile(system, name);
   if (at.node && at.node->read_only)
     RaiseDenied(at.path);
   Replacement replacement;
-  replacement.target = system.rules.replace_names_as_given
-                           ? Join(at.directory, Components(name).back())
-                           : at.path;
-  replacement.path = Join(at.directory, kReplacementName);
+  replacement.target_name = system.rules.replace_names_as_given
+                                ? std::string(Components(name).back())
+                                : at.path.substr(at.directory.empty() ? 0 : at.directory.size() + 1);
+  replacement.new_name = NewFileName(replacement.target_name);
+  replacement.target = Join(at.directory, replacement.target_name);
+  replacement.path = Join(at.directory, replacement.new_name);
+  if (system.locked.count(replacement.path))
+    Raise(kFileInUse, replacement.path, "in use by another run of dayscan");
   auto left = system.nodes.find(replacement.path);
   if (left != system.nodes.end() && left->second.directory)
     RaiseDirectory(replacement.path);
   replacement.handle =
-      NewHandle(system, Create(system, at.directory, replacement.path), false, true);
+      NewHandle(system, Create(system, at.directory, replacement.path), true, true);
+  system.locked.insert(replacement.path);
   return replacement;
 }
 
-void Replace(MemoryFileSystem& system, const Replacement& replacement) {
+// Closes the new file's handle, which ends its lock.
+void Release(MemoryFileSystem& system, Replacement& replacement) {
+  system.handles.erase(replacement.handle);
+  system.locked.erase(replacement.path);
+  replacement.handle = kNoHandle;
+}
+
+void Replace(MemoryFileSystem& system, Replacement& replacement) {
   auto from = system.nodes.find(replacement.path);
   if (from == system.nodes.end())
     Raise(kFileNotFound, replacement.path, "not found");
@@ -287,6 +296,17 @@ void Replace(MemoryFileSystem& system, const Replacement& replacement) {
   if (old != system.nodes.end() && old->first != replacement.target)
     system.nodes.erase(old);
   system.nodes[replacement.target] = moved;
+  Release(system, replacement);
+}
+
+void Discard(MemoryFileSystem& system, Replacement& replacement) {
+  // Only the file this run wrote goes: the name may hold another by now.
+  auto open = system.handles.find(replacement.handle);
+  auto left = system.nodes.find(replacement.path);
+  if (open != system.handles.end() && left != system.nodes.end() &&
+      left->second.data == open->second.data)
+    system.nodes.erase(left);
+  Release(system, replacement);
 }
 
 bool SameFile(MemoryFileSystem& system, const std::string& name, const std::string& other) {
@@ -305,9 +325,10 @@ MemoryFileSystem& Of(void* context) {
 FileOps MemoryFileOps(MemoryFileSystem& system) {
   FileOps ops;
   ops.context = &system;
-  ops.open = [](void* fs, const std::string& name, OpenMode mode, const std::string&) {
+  ops.open = [](void* fs, const std::string& name, OpenMode mode, const std::string&,
+                std::string* shown) {
     std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
-    return Open(Of(fs), name, mode);
+    return Open(Of(fs), name, mode, shown);
   };
   ops.read = [](void* fs, FileHandle handle, char* data, std::size_t size,
                 const std::string& name) { return Read(Of(fs), handle, data, size, name); };
@@ -330,9 +351,6 @@ FileOps MemoryFileOps(MemoryFileSystem& system) {
     Of(fs).handles.erase(handle);
   };
   ops.remove = [](void* fs, const std::string& name, const std::string&) { Delete(Of(fs), name); };
-  ops.exists = [](void* fs, const std::string& name, const std::string&) {
-    return Exists(Of(fs), name);
-  };
   ops.open_replacement = [](void* fs, const std::string& name, const std::string&) {
     std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
     return OpenReplacement(Of(fs), name);
@@ -340,9 +358,13 @@ FileOps MemoryFileOps(MemoryFileSystem& system) {
   ops.sync = [](void* fs, FileHandle handle, const std::string& name) {
     HandleOf(Of(fs), handle, name);
   };
-  ops.replace = [](void* fs, const Replacement& replacement) { Replace(Of(fs), replacement); };
-  ops.discard = [](void* fs, const Replacement& replacement) {
-    Of(fs).nodes.erase(replacement.path);
+  ops.replace = [](void* fs, Replacement& replacement) {
+    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
+    Replace(Of(fs), replacement);
+  };
+  ops.discard = [](void* fs, Replacement& replacement) {
+    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
+    Discard(Of(fs), replacement);
   };
   ops.same_file = [](void* fs, const std::string& name, const std::string& other,
                      const std::string&) { return SameFile(Of(fs), name, other); };

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ struct MemoryFileSystem {
   /// come from several threads at once, looks a handle up.
   std::mutex handles_lock;
   FileHandle next_handle = 1;
+  /// The new files that a run holds locked, by path; a test may add one to
+  /// stand for another run.
+  std::set<std::string> locked;
   /// Those of the system the program is built for.
   SysFileRules rules = SystemFileRules();
 };

@@ -59,6 +59,20 @@ std::string WriteLine(Files& files, void (*open)(Files&, int, const std::string&
   return length;
 }
 
+// Writes a new file for `name` and puts it in place.
+std::string ReplaceLine(Files& files, const std::string& name, const std::string& text) {
+  std::string length = WriteLine(files, OpenForReplacing, name, text);
+  PutInPlace(files, name);
+  return length;
+}
+
+// The length the probe finds; the probe's channel closed after it.
+std::string ProbedLength(Files& files, const std::string& name) {
+  std::string length = std::to_string(ProbeFile(files, 1, name).length);
+  CloseAll(files);
+  return length;
+}
+
 // What the disk holds after the case: every name, with a file's text.
 std::string RealBoard() {
   namespace fs = std::filesystem;
@@ -138,14 +152,12 @@ const std::vector<FileCase>& Cases() {
       {"a missing directory", {}, [](Files& f) { return ReadLines(f, 1, "NODIR\\IN.TXT"); }},
       {"a file as a directory",
        {{"PLAIN", "x"}},
-       [](Files& f) { return std::to_string(ProbeFile(f, "PLAIN\\ACTIVITY.001")); }},
+       [](Files& f) { return ProbedLength(f, "PLAIN\\ACTIVITY.001"); }},
       {"a directory read", {{"ADIR"}}, [](Files& f) { return ReadLines(f, 1, "ADIR"); }},
       {"a directory written",
        {{"ADIR"}},
        [](Files& f) { return WriteLine(f, OpenForWriting, "ADIR", "x"); }},
-      {"a directory opened for binary access",
-       {{"ADIR"}},
-       [](Files& f) { return std::to_string(ProbeFile(f, "ADIR")); }},
+      {"a directory probed", {{"ADIR"}}, [](Files& f) { return ProbedLength(f, "ADIR"); }},
       {"a directory deleted", {{"ADIR"}}, [](Files& f) {
          DeleteFile(f, "ADIR");
          return std::string("deleted");
@@ -168,10 +180,11 @@ const std::vector<FileCase>& Cases() {
        {},
        [](Files& f) { return WriteLine(f, OpenForWriting, "NODIR\\OUT.BBS", "x"); }},
       {"a replaced file, and one left by a killed run",
-       {{"disp/today.bbs", "old\r\n"}, {"disp/DAYSCAN.TMP", "left"}},
-       [](Files& f) { return WriteLine(f, OpenForReplacing, "DISP\\TODAY.BBS", "new"); }},
-      {"a new file by replacing",
-       {},
+       {{"disp/today.bbs", "old\r\n"}, {"disp/today.bb$", "left"}},
+       [](Files& f) { return ReplaceLine(f, "DISP\\TODAY.BBS", "new"); }},
+      {"a new file by replacing", {}, [](Files& f) { return ReplaceLine(f, "TODAY.BBS", "new"); }},
+      {"a replaced file written and not put in place",
+       {{"TODAY.BBS", "old\r\n"}},
        [](Files& f) { return WriteLine(f, OpenForReplacing, "TODAY.BBS", "new"); }},
       {"a replaced file discarded", {{"TODAY.BBS", "old\r\n"}}, [](Files& f) {
          OpenForReplacing(f, 5, "TODAY.BBS");
@@ -181,20 +194,20 @@ const std::vector<FileCase>& Cases() {
        }},
       {"a directory replaced",
        {{"TODAY.BBS"}},
-       [](Files& f) { return WriteLine(f, OpenForReplacing, "TODAY.BBS", "new"); }},
+       [](Files& f) { return ReplaceLine(f, "TODAY.BBS", "new"); }},
       {"replacing in a missing directory",
        {},
-       [](Files& f) { return WriteLine(f, OpenForReplacing, "NODIR\\TODAY.BBS", "new"); }},
+       [](Files& f) { return ReplaceLine(f, "NODIR\\TODAY.BBS", "new"); }},
       {"a read-only file replaced",
        {{"TODAY.BBS", "old\r\n", true}},
-       [](Files& f) { return WriteLine(f, OpenForReplacing, "TODAY.BBS", "new"); }},
+       [](Files& f) { return ReplaceLine(f, "TODAY.BBS", "new"); }},
       {"a read-only file written",
        {{"TODAY.BBS", "old\r\n", true}},
        [](Files& f) { return WriteLine(f, OpenForWriting, "TODAY.BBS", "new"); }},
-      {"a read-only file opened for binary access and read",
+      {"a read-only file read",
        {{"DAYSCAN.RIP", "template\r\n", true}},
        [](Files& f) {
-         OpenForBinary(f, 1, "DAYSCAN.RIP");
+         OpenForReading(f, 1, "DAYSCAN.RIP");
          std::string seen = std::to_string(FileLength(f, 1));
          seen += " " + std::string(ReadLine(f, 1));
          CloseAll(f);
@@ -207,13 +220,12 @@ const std::vector<FileCase>& Cases() {
       {"the probe of a missing, an empty and a full file",
        {{"LOGS/EMPTY.LOG", ""}, {"LOGS/FULL.LOG", "12345"}},
        [](Files& f) {
-         return std::to_string(ProbeFile(f, "LOGS\\MISSING.LOG")) + " " +
-                std::to_string(ProbeFile(f, "LOGS\\EMPTY.LOG")) + " " +
-                std::to_string(ProbeFile(f, "logs\\full.log"));
+         return ProbedLength(f, "LOGS\\MISSING.LOG") + " " + ProbedLength(f, "LOGS\\EMPTY.LOG") +
+                " " + ProbedLength(f, "logs\\full.log");
        }},
       {"the probe of a missing directory",
        {},
-       [](Files& f) { return std::to_string(ProbeFile(f, "NOLOGS\\ACTIVITY.001")); }},
+       [](Files& f) { return ProbedLength(f, "NOLOGS\\ACTIVITY.001"); }},
       {"a log deleted while it is read", {{"ACTIVITY.001", "first\r\nsecond\r\n"}},
        [](Files& f) {
          OpenForReading(f, 1, "ACTIVITY.001");

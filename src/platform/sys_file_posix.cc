@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,14 +91,18 @@ std::string PlainReason(int error, int code) {
   RaiseFailure(code, path + ": " + PlainReason(error, code));
 }
 
-bool IsRefusal(int error) {
-  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
-}
-
 int OpenRetryingSignals(const std::string& path, int flags) {
   int fd;
   do {
     fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int OpenAtRetryingSignals(int directory, const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = openat(directory, name.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -107,48 +112,170 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// The file that `path` names once every symbolic link on the way is
-// followed, so that the link itself stays and its file is replaced.
-std::string FollowLinks(std::string path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    char link[PATH_MAX];
-    ssize_t size = readlink(path.c_str(), link, sizeof link);
-    if (size < 0 || size == static_cast<ssize_t>(sizeof link))
-      return path;  // not a link, or missing: the name stands as it is
-    std::string to(link, static_cast<std::size_t>(size));
-    path = to.front() == '/' ? to : DirectoryOf(path) + to;
+std::string BaseOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A directory opened once, so that every name in it is resolved there and
+// nowhere else; one that may be searched but not read is opened as a path.
+int OpenDirectory(int from, const std::string& path) {
+  const std::string name = path.empty() ? "." : path;
+  int fd = OpenAtRetryingSignals(from, name, O_RDONLY | O_DIRECTORY);
+  if (fd < 0 && errno == EACCES)
+    fd = OpenAtRetryingSignals(from, name, O_PATH | O_DIRECTORY);
+  if (fd < 0) {
+    int error = errno;
+    RaiseFailure(error == ENOENT || error == ENOTDIR ? kPathNotFound : SortSystemError(error, name),
+                 name + ": " + PlainReason(error, kPathNotFound));
   }
-  RaiseSystemError(ELOOP, path);
+  return fd;
+}
+
+// Links are followed only where the kernel's rule for sticky directories
+// would follow them: a link owned by this user or by root. Anyone else who
+// may write the directory could point it at any file.
+bool TrustedLink(const struct stat& link) {
+  return link.st_uid == geteuid() || link.st_uid == 0;
+}
+
+[[noreturn]] void RaiseUntrustedLink(const std::string& path, const struct stat& link) {
+  RaiseFailure(kPathNotFound, path + ": a symbolic link owned by user " +
+                                  std::to_string(link.st_uid) +
+                                  ", neither this user nor root; not followed");
+}
+
+// Where a bulletin is written: its directory, opened, and its name there,
+// every trusted link at the name followed.
+struct Place {
+  int directory = -1;
+  std::string directory_path;  // for the reports, "" for the current one
+  std::string name;
+};
+
+Place FindPlace(const std::string& path) {
+  Place place{OpenDirectory(AT_FDCWD, DirectoryOf(path)), DirectoryOf(path), BaseOf(path)};
+  for (int depth = 0;; ++depth) {
+    struct stat info;
+    if (fstatat(place.directory, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(info.st_mode))
+      return place;
+    const std::string shown = place.directory_path + place.name;
+    if (depth >= 40) {
+      close(place.directory);
+      RaiseSystemError(ELOOP, shown);
+    }
+    if (!TrustedLink(info)) {
+      close(place.directory);
+      RaiseUntrustedLink(shown, info);
+    }
+    char link[PATH_MAX];
+    ssize_t size = readlinkat(place.directory, place.name.c_str(), link, sizeof link);
+    if (size < 0 || size == static_cast<ssize_t>(sizeof link)) {
+      int error = size < 0 ? errno : ENAMETOOLONG;
+      close(place.directory);
+      RaiseSystemError(error, shown);
+    }
+    const std::string to(link, static_cast<std::size_t>(size));
+    const std::string to_directory = DirectoryOf(to);
+    int next = to_directory.empty() ? dup(place.directory)
+                                    : OpenDirectory(place.directory, to_directory);
+    close(place.directory);
+    if (next < 0)
+      RaiseSystemError(errno, shown);
+    place.directory = next;
+    place.directory_path = to.front() == '/' ? to_directory : place.directory_path + to_directory;
+    place.name = BaseOf(to);
+  }
+}
+
+// Whether the file open on `fd` is the one at `name` in the directory.
+bool StillAt(int fd, int directory, const std::string& name) {
+  struct stat open_file;
+  struct stat named;
+  return fstat(fd, &open_file) == 0 &&
+         fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+// Opens the new file of a bulletin and takes its lock. A file left there by
+// a run that was killed is taken over; one that another run holds is in
+// use. The file locked must still be the one at the name: a run that held
+// it may have put it in place meanwhile.
+int OpenLockedNewFile(const Place& place, const std::string& new_name) {
+  const std::string shown = place.directory_path + new_name;
+  for (int tries = 0; tries < 100; ++tries) {
+    int fd = OpenAtRetryingSignals(place.directory, new_name,
+                                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      if (errno == ELOOP)
+        RaiseFailure(kAccessRefused, shown + ": a symbolic link stands at the new file's name");
+      RaiseSystemError(errno, shown);
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+      close(fd);
+      RaiseFailure(kAccessRefused, shown + ": not a file of dayscan's own");
+    }
+    int locked;
+    do {
+      locked = flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      int error = errno;
+      close(fd);
+      if (error == EWOULDBLOCK)
+        RaiseFailure(kFileInUse, shown + ": in use by another run of dayscan");
+      RaiseSystemError(error, shown);
+    }
+    if (StillAt(fd, place.directory, new_name)) {
+      if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0) {
+        int error = errno;
+        close(fd);
+        RaiseSystemError(error, shown);
+      }
+      return fd;
+    }
+    close(fd);
+  }
+  RaiseFailure(kFileInUse, shown + ": in use by another run of dayscan");
 }
 
 }  // namespace
 
-FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed) {
+FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed,
+                   std::string* shown) {
   std::string path = NativePath(name, typed);
+  if (shown)
+    *shown = path;
   int fd = -1;
   switch (mode) {
     case OpenMode::kRead:
-      fd = OpenRetryingSignals(path, O_RDONLY);
+      // Not blocking, so that a FIFO at the name is found out, not waited on.
+      fd = OpenRetryingSignals(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
       break;
     case OpenMode::kWrite:
       fd = OpenRetryingSignals(path, O_WRONLY | O_CREAT | O_TRUNC);
       break;
-    case OpenMode::kBinary:
-      fd = OpenRetryingSignals(path, O_RDWR | O_CREAT);
-      if (fd < 0 && IsRefusal(errno))
-        fd = OpenRetryingSignals(path, O_WRONLY | O_CREAT);
-      if (fd < 0 && IsRefusal(errno))
-        fd = OpenRetryingSignals(path, O_RDONLY);
-      break;
   }
   if (fd < 0)
     RaiseSystemError(errno, path);
-  // Opening a directory for reading succeeds on this system; the program
-  // treats it as a refused access, as the system it was made for does.
+  // Only a regular file is read: a directory, FIFO, device or socket at the
+  // name holds no text of the board's.
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    int error = errno;
     close(fd);
-    RaiseSystemError(EISDIR, path);
+    RaiseSystemError(error, path);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    RaiseFailure(kBadFileMode, path + ": not a regular file");
+  }
+  if (mode == OpenMode::kRead && fcntl(fd, F_SETFL, 0) != 0) {
+    int error = errno;
+    close(fd);
+    RaiseSystemError(error, path);
   }
   return fd;
 }
@@ -210,44 +337,45 @@ void SysDelete(const std::string& name, const std::string& typed) {
 }
 
 Replacement SysOpenReplacement(const std::string& name, const std::string& typed) {
+  Place place = FindPlace(NativePath(name, typed));
   Replacement replacement;
-  replacement.target = FollowLinks(NativePath(name, typed));
-  const std::string& target = replacement.target;
-  // The old file must be one this user could write to, as opening it for
-  // writing would require, although it is never opened.
-  struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
-  if (!exists && !(errno == ENOENT && ParentExists(target)))
-    RaiseSystemError(errno, target);
-  if (exists && S_ISDIR(old.st_mode))
-    RaiseSystemError(EISDIR, target);
-  if (exists && access(target.c_str(), W_OK) != 0)
-    RaiseSystemError(errno, target);
-
-  replacement.path = DirectoryOf(target) + kReplacementName;
-  const std::string& path = replacement.path;
-  AddPending(path);
-  // A new file left by a run that was killed is replaced; one that is not
-  // a plain file of ours (a link, say) is never written through.
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-    int error = errno;
-    DropPending(path);
-    RaiseSystemError(error, path);
+  replacement.directory = place.directory;
+  replacement.target_name = place.name;
+  replacement.new_name = NewFileName(place.name);
+  replacement.target = place.directory_path + place.name;
+  replacement.path = place.directory_path + replacement.new_name;
+  try {
+    // The old file must be a regular one this user could write to, as
+    // opening it for writing would require, although it is never opened.
+    struct stat old;
+    bool exists = fstatat(place.directory, place.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT)
+      RaiseSystemError(errno, replacement.target);
+    if (exists && S_ISDIR(old.st_mode))
+      RaiseSystemError(EISDIR, replacement.target);
+    if (exists && !S_ISREG(old.st_mode))
+      RaiseFailure(kAccessRefused, replacement.target + ": not a regular file");
+    if (exists && faccessat(place.directory, place.name.c_str(), W_OK, AT_EACCESS) != 0)
+      RaiseSystemError(errno, replacement.target);
+    AddPending(replacement.path);
+    try {
+      replacement.handle = OpenLockedNewFile(place, replacement.new_name);
+    } catch (...) {
+      DropPending(replacement.path);
+      throw;
+    }
+    if (exists) {
+      // Owner and group where this user may give them, else the new file
+      // stays ours; the permission bits after, as a change of owner may
+      // clear some of them.
+      const int fd = static_cast<int>(replacement.handle);
+      [[maybe_unused]] int owner_kept = fchown(fd, old.st_uid, old.st_gid);
+      [[maybe_unused]] int mode_kept = fchmod(fd, old.st_mode & 07777);
+    }
+  } catch (...) {
+    close(place.directory);
+    throw;
   }
-  int fd = OpenRetryingSignals(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-  if (fd < 0) {
-    int error = errno;
-    DropPending(path);
-    RaiseSystemError(error, path);
-  }
-  if (exists) {
-    // Owner and group where this user may give them, else the new file
-    // stays ours; the permission bits after, as a change of owner may clear
-    // some of them.
-    [[maybe_unused]] int owner_kept = fchown(fd, old.st_uid, old.st_gid);
-    [[maybe_unused]] int mode_kept = fchmod(fd, old.st_mode & 07777);
-  }
-  replacement.handle = fd;
   return replacement;
 }
 
@@ -261,36 +389,49 @@ void SysSync(FileHandle handle, const std::string& name) {
     RaiseSystemError(errno, name);
 }
 
-void SysReplace(const Replacement& replacement) {
-  if (rename(replacement.path.c_str(), replacement.target.c_str()) != 0)
-    RaiseSystemError(errno, replacement.target);
+void SysReplace(Replacement& replacement) {
+  const int directory = static_cast<int>(replacement.directory);
+  // No longer removed by a signal handler from here on: once renamed, the
+  // new file's name may soon be another run's.
   DropPending(replacement.path);
-  // The new name itself reaches the disk with the directory.
-  std::string directory = DirectoryOf(replacement.target);
-  int fd = OpenRetryingSignals(directory.empty() ? "." : directory, O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
+  if (renameat(directory, replacement.new_name.c_str(), directory,
+               replacement.target_name.c_str()) != 0)
+    RaiseSystemError(errno, replacement.target);
+  // The new name itself reaches the disk with the directory. A directory
+  // opened only as a path (EBADF), or on a file system that cannot sync
+  // (EINVAL), has nothing to wait for.
+  int synced;
+  do {
+    synced = fsync(directory);
+  } while (synced != 0 && errno == EINTR);
+  int error = synced != 0 && errno != EBADF && errno != EINVAL ? errno : 0;
+  close(static_cast<int>(replacement.handle));
+  close(directory);
+  replacement.handle = kNoHandle;
+  replacement.directory = kNoHandle;
+  if (error != 0)
+    RaiseFailure(SortSystemError(error, replacement.target),
+                 replacement.target + ": replaced, but its directory could not be synced: " +
+                     PlainReason(error, kDeviceIoError));
 }
 
-void SysDiscard(const Replacement& replacement) {
-  unlink(replacement.path.c_str());
+void SysDiscard(Replacement& replacement) {
+  const int directory = static_cast<int>(replacement.directory);
+  const int fd = static_cast<int>(replacement.handle);
+  // Only the file this run wrote goes: the name may hold another by now.
+  if (fd >= 0 && directory >= 0 && StillAt(fd, directory, replacement.new_name))
+    unlinkat(directory, replacement.new_name.c_str(), 0);
   DropPending(replacement.path);
+  if (fd >= 0)
+    close(fd);
+  if (directory >= 0)
+    close(directory);
+  replacement.handle = kNoHandle;
+  replacement.directory = kNoHandle;
 }
 
 void SysRemoveQuietly(const char* path) {
   unlink(path);
-}
-
-bool SysExists(const std::string& name, const std::string& typed) {
-  std::string path = NativePath(name, typed);
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0)
-    return true;
-  if (errno == ENOENT && ParentExists(path))
-    return false;
-  RaiseSystemError(errno, path);
 }
 
 SysFileRules SystemFileRules() {

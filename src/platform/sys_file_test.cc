@@ -41,41 +41,36 @@ TEST(SysFileTest, AnOpenLogStaysOpenToTheBoard) {
   EXPECT_FALSE(FileExists("ACTIVITY.OLD"));
 }
 
-TEST(SysFileTest, ALogTheBoardHoldsOpenCanBeProbedAndRead) {
+TEST(SysFileTest, ALogTheBoardHoldsOpenCanBeRead) {
   ScopedTempDir dir;
   std::ofstream board("ACTIVITY.002", std::ios::binary);
   board << "caller\r\n" << std::flush;
-  FileHandle probe = SysOpen("ACTIVITY.002", OpenMode::kBinary);
-  EXPECT_EQ(SysLength(probe, "probe"), 8);
-  SysClose(probe, "probe");
   FileHandle log = SysOpen("ACTIVITY.002", OpenMode::kRead);
+  EXPECT_EQ(SysLength(log, "log"), 8);
   EXPECT_EQ(ReadAll(log), "caller\r\n");
   SysClose(log, "log");
 }
 
-// What binary access and opening for writing make of a read-only file: the
-// length and text read, then the failure code of the opening for writing.
-std::string OpenReadOnlyFile(const std::string& name) {
-  FileHandle file = SysOpen(name, OpenMode::kBinary);
-  std::string seen = std::to_string(SysLength(file, name)) + " " + ReadAll(file);
-  SysClose(file, name);
-  return seen + " " + std::to_string(FailureCodeOf([&] { SysOpen(name, OpenMode::kWrite); }));
-}
-
-// Binary access settles for reading when writing is refused; opening for
-// writing is refused outright.
-TEST(SysFileTest, AReadOnlyFileIsOpenedForBinaryAccessToRead) {
+// A read-only file is read; opening it for writing is refused outright.
+TEST(SysFileTest, AReadOnlyFileIsReadAndNotWritten) {
   ScopedTempDir dir;
   WriteFile("DAYSCAN.RIP", "template");
   MakeReadOnly("DAYSCAN.RIP");
-  const std::string expected = "8 template " + std::to_string(kAccessRefused);
+  auto open_read_only = [](std::string& report) {
+    FileHandle file = SysOpen("DAYSCAN.RIP", OpenMode::kRead);
+    report = ReadAll(file) + " " + std::to_string(FailureCodeOf([] {
+               SysOpen("DAYSCAN.RIP", OpenMode::kWrite);
+             }));
+    SysClose(file, "DAYSCAN.RIP");
+    return 0;
+  };
+  const std::string expected = "template " + std::to_string(kAccessRefused);
   if (!std::ofstream("DAYSCAN.RIP", std::ios::binary | std::ios::app).good()) {
-    EXPECT_EQ(OpenReadOnlyFile("DAYSCAN.RIP"), expected);
+    std::string report;
+    open_read_only(report);
+    EXPECT_EQ(report, expected);
   } else if (CanRunInChild({.unprivileged = true})) {
-    ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
-      report = OpenReadOnlyFile("DAYSCAN.RIP");
-      return 0;
-    });
+    ChildResult child = RunInChild({.unprivileged = true}, open_read_only);
     EXPECT_TRUE(child.exited);
     EXPECT_EQ(child.report, expected);
   } else {
@@ -84,14 +79,13 @@ TEST(SysFileTest, AReadOnlyFileIsOpenedForBinaryAccessToRead) {
   EXPECT_EQ(ReadFile("DAYSCAN.RIP"), "template");
 }
 
-TEST(SysFileTest, ExistenceTellsAMissingDirectoryApart) {
-  ScopedTempDir dir;
-  MakeDirectory("LOGS");
-  WriteFile("LOGS/ACTIVITY.001", "x");
-  EXPECT_TRUE(SysExists("LOGS\\ACTIVITY.001"));
-  EXPECT_TRUE(SysExists("LOGS/ACTIVITY.001"));
-  EXPECT_FALSE(SysExists("LOGS\\ACTIVITY.002"));
-  EXPECT_EQ(FailureCodeOf([] { SysExists("NOLOGS\\ACTIVITY.001"); }), kPathNotFound);
+TEST(SysFileTest, NewFileNamesFollowTheBulletinsOwn) {
+  EXPECT_EQ(NewFileName("TODAY.BBS"), "TODAY.BB$");
+  EXPECT_EQ(NewFileName("TODAY.RIP"), "TODAY.RI$");
+  EXPECT_EQ(NewFileName("today.txt"), "today.tx$");
+  EXPECT_EQ(NewFileName("A.B"), "A.$");
+  EXPECT_EQ(NewFileName("NOEXT"), "NOEXT.$$$");
+  EXPECT_EQ(NewFileName("DOT."), "DOT.$$$");
 }
 
 TEST(SysFileTest, DeletingAMissingFileFails) {

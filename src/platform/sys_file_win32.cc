@@ -145,12 +145,27 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed) {
+FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed,
+                   std::string* shown) {
   std::string path = NativePath(name, typed);
+  if (shown)
+    *shown = path;
   HANDLE handle = INVALID_HANDLE_VALUE;
   switch (mode) {
     case OpenMode::kRead:
       handle = Open(path, GENERIC_READ, OPEN_EXISTING);
+      // Only a file on a disk is read: a device or pipe at the name holds no
+      // text of the board's.
+      if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        RaiseFailure(kBadFileMode, path + ": not a regular file");
+      }
+      if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+          RaiseFailure(kBadFileMode, path + ": not a regular file");
+        SetLastError(ERROR_ACCESS_DENIED);
+      }
       break;
     case OpenMode::kWrite:
       // Emptied in place rather than created anew, so that the file keeps
@@ -161,13 +176,6 @@ FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& ty
         CloseHandle(handle);
         RaiseSystemError(error, path);
       }
-      break;
-    case OpenMode::kBinary:
-      handle = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-      if (handle == INVALID_HANDLE_VALUE && SortSystemError(GetLastError()) == kAccessRefused)
-        handle = Open(path, GENERIC_WRITE, OPEN_ALWAYS);
-      if (handle == INVALID_HANDLE_VALUE && SortSystemError(GetLastError()) == kAccessRefused)
-        handle = Open(path, GENERIC_READ, OPEN_ALWAYS);
       break;
   }
   if (handle == INVALID_HANDLE_VALUE)
@@ -253,16 +261,29 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
     RaiseSystemError(ERROR_ACCESS_DENIED, target);
   }
 
-  replacement.path = DirectoryOf(target) + kReplacementName;
+  const std::string directory = DirectoryOf(target);
+  replacement.target_name = target.substr(directory.size());
+  replacement.new_name = NewFileName(replacement.target_name);
+  replacement.path = directory + replacement.new_name;
   const std::string& path = replacement.path;
-  AddPending(path);
-  // A new file left by a run that was ended is written over.
-  HANDLE handle = Open(path, GENERIC_WRITE, CREATE_ALWAYS);
+  // Opened without sharing its writing: while this run holds it, another
+  // run's open fails, and waits. A new file left by a run that was ended is
+  // written over.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    DropPending(path);
+    if (error == ERROR_SHARING_VIOLATION)
+      RaiseFailure(kFileInUse, path + ": in use by another run of dayscan");
     RaiseSystemError(error, path);
   }
+  if (!SetEndOfFile(handle)) {
+    DWORD error = GetLastError();
+    CloseHandle(handle);
+    RaiseSystemError(error, path);
+  }
+  AddPending(path);
   replacement.handle = reinterpret_cast<FileHandle>(handle);
   return replacement;
 }
@@ -272,46 +293,57 @@ void SysSync(FileHandle handle, const std::string& name) {
     RaiseLastError(name);
 }
 
-void SysReplace(const Replacement& replacement) {
+namespace {
+
+// Whether a reader holds the old file open so that it cannot be replaced.
+bool HeldByAnother(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+[[noreturn]] void RaiseReplaceError(DWORD error, const std::string& target) {
+  if (HeldByAnother(error))
+    RaiseFailure(kFileInUse, target + ": in use by another program, not replaced");
+  RaiseSystemError(error, target);
+}
+
+}  // namespace
+
+void SysReplace(Replacement& replacement) {
   // The names stay as given for the reports; the system's replace operation
-  // takes whole paths only.
+  // takes whole paths only. The new file is closed first, as the replace
+  // requires; the old file is still in place until the replace is done.
   const std::string full_target = FullPath(replacement.target);
   const std::string full_path = FullPath(replacement.path);
   const char* target = full_target.c_str();
   const char* path = full_path.c_str();
-  // The system's own replace keeps the old file's attributes and security.
-  // A name that does not exist yet, or a replace that fails other than by a
-  // refusal (which is attempted again), is a plain move into place.
-  if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) {
-    if (ReplaceFileA(target, path, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      DropPending(replacement.path);
-      return;
-    }
-    if (SortSystemError(GetLastError()) == kAccessRefused)
-      RaiseLastError(replacement.target);
+  if (replacement.handle != kNoHandle) {
+    CloseHandle(ToHandle(replacement.handle));
+    replacement.handle = kNoHandle;
   }
-  if (!MoveFileExA(path, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    RaiseLastError(replacement.target);
+  // The system's own replace keeps the old file's attributes and security.
+  // A name that does not exist yet is a plain move into place.
+  if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) {
+    if (!ReplaceFileA(target, path, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+      RaiseReplaceError(GetLastError(), replacement.target);
+  } else if (!MoveFileExA(path, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    RaiseReplaceError(GetLastError(), replacement.target);
+  }
   DropPending(replacement.path);
 }
 
-void SysDiscard(const Replacement& replacement) {
+void SysDiscard(Replacement& replacement) {
+  if (replacement.handle != kNoHandle) {
+    CloseHandle(ToHandle(replacement.handle));
+    replacement.handle = kNoHandle;
+  }
   DeleteFileA(replacement.path.c_str());
   DropPending(replacement.path);
 }
 
 void SysRemoveQuietly(const char* path) {
   DeleteFileA(path);
-}
-
-bool SysExists(const std::string& name, const std::string& typed) {
-  std::string path = NativePath(name, typed);
-  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-    return true;
-  DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND)
-    return false;
-  RaiseSystemError(error, path);
 }
 
 SysFileRules SystemFileRules() {

@@ -123,7 +123,9 @@ std::string PlainScreenText(const Console& console, bool ascii) {
     --last;
   std::string out;
   for (int r = 1; r <= last; ++r) {
-    std::string row = RowText(console, r);
+    // A row cut at the screen's edge is written whole: a log has no edge.
+    const std::string& whole = console.whole_rows[r - 1];
+    std::string row = whole.empty() ? RowText(console, r) : whole;
     row.erase(row.find_last_not_of(' ') + 1);
     out += ascii ? Cp437ToAscii(row) : Cp437ToUtf8(row);
     out += '\n';

@@ -7,6 +7,7 @@
 #include "run/configuration.h"
 #include "run/finish.h"
 #include "run/run_end.h"
+#include "screen/status_screen.h"
 
 namespace dayscan {
 
@@ -39,6 +40,26 @@ std::string NodesNotScanned(const RunState& run) {
          " not scanned";
 }
 
+// What a run that ends before its bulletin is whole does with the new
+// files: removes them, so that the old bulletins stay; the cause says so.
+std::string CauseKeepingOldBulletins(RunState& run, const Failure& failure) {
+  std::string cause = CauseOf(failure);
+  if (DiscardNewFiles(run.files))
+    cause += "; the old bulletins are kept";
+  return cause;
+}
+
+// Waits a second for a file that another run or program holds, saying so
+// in the status box, then shows again what the box showed.
+void WaitWhileInUse(RunState& run, const Failure& failure, int attempts) {
+  if (attempts >= kInUseAttempts)
+    throw failure;
+  const std::string shown = StatusShown(run.console);
+  ShowStatus(run.console, kStatusWaiting);
+  Pause(run.console, 1);
+  ShowStatus(run.console, shown);
+}
+
 }  // namespace
 
 std::string CauseOf(const Failure& failure) {
@@ -48,13 +69,12 @@ std::string CauseOf(const Failure& failure) {
 void ShowCause(Console& console, int row, std::string_view cause) {
   const int fore = console.fore;
   const int back = console.back;
-  MoveCursor(console, row, 1);
   SetColour(console, 7, 0);
-  Print(console, cause.substr(0, kColumns), true);
+  PrintWholeRow(console, row, cause);
   SetColour(console, fore, back);
 }
 
-void ShowOutputPathScreen(RunState& run, const Failure& failure) {
+void ShowOutputPathScreen(RunState& run, std::string_view cause) {
   Console& console = run.console;
   SetColour(console, 7, 0);
   ClearScreen(console);
@@ -63,10 +83,16 @@ void ShowOutputPathScreen(RunState& run, const Failure& failure) {
   Print(console, "", true);
   SoundBell(console);
   Print(console, "Output Path and FileName Incorrect!", true);
-  ShowCause(console, kOutputPathCauseRow, CauseOf(failure));
+  ShowCause(console, kOutputPathCauseRow, cause);
+}
+
+void OutputPathScreen(RunState& run, const Failure& failure) {
+  ShowOutputPathScreen(run, CauseKeepingOldBulletins(run, failure));
+  EndRun(kStatusIncomplete);
 }
 
 void FailureScreen(RunState& run, const Failure& failure) {
+  const std::string cause = CauseKeepingOldBulletins(run, failure);
   Console& console = run.console;
   ClearScreen(console);
   SoundBell(console);
@@ -77,7 +103,17 @@ void FailureScreen(RunState& run, const Failure& failure) {
   Print(console, "", true);
   Print(console, "Please correct and restart!", true);
   SoundBell(console);
-  ShowCause(console, kFailureCauseRow, CauseOf(failure));
+  ShowCause(console, kFailureCauseRow, cause);
+  EndRun(kStatusIncomplete);
+}
+
+void ReportFailure(RunState& run, const Failure& failure) {
+  const std::string cause = CauseKeepingOldBulletins(run, failure);
+  SetColour(run.console, 7, 0);
+  MoveCursor(run.console, 12, 1);
+  ShowCause(run.console, 12,
+            "DAYSCAN: " + std::string(DescribeFailure(failure.code)) + " (error " +
+                std::to_string(failure.code) + "): " + cause);
   EndRun(kStatusIncomplete);
 }
 
@@ -85,21 +121,42 @@ void RetryRefusedAccess(RunState& run, const Failure& failure, int attempts) {
   // Once recovery is in force, a failure is not recovered from again.
   if (run.recovery_in_force)
     throw failure;
+  if (failure.code == kFileInUse) {
+    WaitWhileInUse(run, failure, attempts);
+    return;
+  }
   run.recovery_in_force = true;
-  ShowOutputPathScreen(run, failure);
   if (attempts >= kRefusedAttempts)
-    EndRun(kStatusIncomplete);
+    OutputPathScreen(run, failure);
+  ShowOutputPathScreen(run, CauseOf(failure));
   Pause(run.console, 1);
   run.recovery_in_force = false;
+  // The screen said what went wrong only while it was wrong: the run goes
+  // on as if nothing had failed, and leaves no such text behind.
+  const int fore = run.console.fore;
+  const int back = run.console.back;
+  SetColour(run.console, 7, 0);
+  ClearScreen(run.console);
+  SetColour(run.console, fore, back);
+}
+
+void RetryQuietly(RunState& run, const Failure& failure, int attempts) {
+  if (failure.code == kFileInUse) {
+    WaitWhileInUse(run, failure, attempts);
+    return;
+  }
+  if (attempts >= kRefusedAttempts)
+    throw failure;
+  Pause(run.console, 1);
 }
 
 void ErrorRecovery(RunState& run, const Failure& failure) {
   run.recovery_in_force = true;
-  if (failure.code == kPathNotFound || failure.code == kAccessRefused) {
-    // A refusal that reaches this point can no longer be attempted again.
-    ShowOutputPathScreen(run, failure);
-    EndRun(kStatusIncomplete);
-  }
+  // A refusal or a file in use that reaches this point can no longer be
+  // attempted again.
+  if (failure.code == kPathNotFound || failure.code == kAccessRefused ||
+      failure.code == kFileInUse)
+    OutputPathScreen(run, failure);
   SetColour(run.console, 7, 0);
   if (run.ScanStarted == "YES" && run.NodeCounter <= NodeCountValue(run)) {
     run.unfinished_cause = CauseOf(failure) + NodesNotScanned(run);

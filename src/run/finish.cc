@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bulletin/bulletin_end.h"
+#include "bulletin/bulletin_heading.h"
 #include "bulletin/rip_bulletin.h"
 #include "run/error_recovery.h"
 #include "run/run_end.h"
@@ -22,56 +23,60 @@ void CloseAllQuietly(Files& files) {
   }
 }
 
-// Drops the RIP bulletin that this step had begun to write, and an older
-// one that would not match today's text bulletin, so that no caller is
-// shown either; says in one line what went wrong.
-std::string AbandonRipBulletin(RunState& run, const Failure& failure, bool begun) {
+// Drops the RIP bulletin that this step had begun to write; the old one
+// stays, and one line says what went wrong.
+std::string AbandonRipBulletin(RunState& run, const Failure& failure) {
   DiscardChannel(run.files, kRipBulletinChannel);
   CloseAllQuietly(run.files);
-  std::string report = "DAYSCAN: RIP bulletin not written: " + CauseOf(failure);
-  if (begun) {
-    try {
-      DeleteFile(run.files, run.RipPath);
-    } catch (const Failure& left) {
-      if (left.code != kFileNotFound)
-        report += "; an older one is left";
-    }
-  }
-  return report;
+  return "DAYSCAN: RIP bulletin not written: " + CauseOf(failure) + "; the old one is kept";
 }
 
 std::string BuildRipBulletinIfTemplate(RunState& run) {
-  bool built = false;
   try {
-    if (ProbeFile(run.files, kRipTemplate) > 0) {
+    if (ProbeFile(run.files, kRipTemplateChannel, kRipTemplate).length > 0) {
       BuildRipBulletin(run);
-      built = true;
+      CloseAll(run.files);
+      PutInPlace(run.files, run.RipPath);
     }
-    CloseAll(run.files);
   } catch (const Failure& failure) {
-    // The RIP bulletin was begun once its channel was opened.
-    bool begun = built || IsOpen(run.files, kRipBulletinChannel);
-    return AbandonRipBulletin(run, failure, begun);
+    return AbandonRipBulletin(run, failure);
   }
   return "";
+}
+
+// Runs `work` with the retry rule of the last file work of a run: a refused
+// access is attempted again a second apart, within the usual bound, and a
+// file in use is waited for, both without the output-path screen.
+template <typename Work>
+std::string WithQuietRetries(RunState& run, Work work) {
+  auto refused = std::exchange(run.files.on_refused, [&run](const Failure& failure, int attempts) {
+    RetryQuietly(run, failure, attempts);
+  });
+  std::string report = work();
+  run.files.on_refused = std::move(refused);
+  return report;
 }
 
 }  // namespace
 
 std::string RipStep(RunState& run) {
-  // A failure here comes after the text bulletin is complete and closed, so
+  // A failure here comes after the text bulletin is written to its end, so
   // it does not go to error recovery, which would write its closing section
-  // once more: the text bulletin stays as it is and the run ends as usual,
-  // however the run got here. A refused access is attempted again, a second
-  // apart and within the usual bound, without the output-path screen.
-  auto refused = std::exchange(run.files.on_refused, [&run](const Failure& failure, int attempts) {
-    if (attempts >= kRefusedAttempts)
-      throw failure;
-    Pause(run.console, 1);
+  // once more: the text bulletin is still put in place and the run ends as
+  // usual, however the run got here.
+  return WithQuietRetries(run, [&run] { return BuildRipBulletinIfTemplate(run); });
+}
+
+std::string PutBulletinInPlace(RunState& run) {
+  return WithQuietRetries(run, [&run]() -> std::string {
+    try {
+      PutInPlace(run.files, run.BulletinPath);
+    } catch (const Failure& failure) {
+      DiscardNewFiles(run.files);
+      return "DAYSCAN: bulletin not replaced: " + CauseOf(failure) + "; the old one is kept";
+    }
+    return "";
   });
-  std::string report = BuildRipBulletinIfTemplate(run);
-  run.files.on_refused = std::move(refused);
-  return report;
 }
 
 void Finish(RunState& run) {
@@ -80,18 +85,35 @@ void Finish(RunState& run) {
   Pause(run.console, 1);
   WriteBulletinEnd(run);
   SetColour(run.console, 7, 0);
-  CloseAll(run.files);
-  std::string rip_report = RipStep(run);
+  std::string rip_report;
+  std::string bulletin_report;
+  try {
+    CloseAll(run.files);
+  } catch (const Failure& failure) {
+    // The bulletin could not be written to its end and synced: it is not
+    // whole, so neither it nor a RIP bulletin made from it is put in place.
+    DiscardNewFiles(run.files);
+    CloseAllQuietly(run.files);
+    bulletin_report = "DAYSCAN: bulletin not replaced: " + CauseOf(failure) +
+                      "; the old bulletins are kept";
+  }
+  if (bulletin_report.empty()) {
+    rip_report = RipStep(run);
+    bulletin_report = PutBulletinInPlace(run);
+  }
   LeaveStatusScreen(run.console);
   // From row 12 down, below the status screen: what left the bulletins
-  // short; the system prompt follows under it.
+  // short, and what the scan passed over; the system prompt follows under
+  // them.
   int status = kStatusComplete;
-  for (const std::string* cause : {&run.unfinished_cause, &rip_report}) {
+  for (const std::string* cause : {&run.unfinished_cause, &bulletin_report, &rip_report}) {
     if (cause->empty())
       continue;
     ShowCause(run.console, run.console.row, *cause);
     status = kStatusIncomplete;
   }
+  for (const std::string& note : run.notes)
+    ShowCause(run.console, run.console.row, note);
   EndRun(status);
 }
 

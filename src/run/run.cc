@@ -34,7 +34,7 @@ namespace {
   if (std::string why = WhyNoBulletin(run.OutputBase, run.typed_tail); !why.empty())
     SyntaxScreen(run, kStatusUsage, why);
 
-  run.TodayStamp = MakeTodayStamp(run.today());
+  run.TodayStamp = MakeTodayStamp(run.run_date);
   DrawStatusScreen(run.console);
   ShowStatus(run.console, kStatusOpening);
   Pause(run.console, 1);
@@ -48,18 +48,6 @@ namespace {
   Finish(run);
 }
 
-// A failure while recovery is in force ends the run at once with one line.
-int ReportFailure(RunState& run, const Failure& failure) {
-  SetColour(run.console, 7, 0);
-  MoveCursor(run.console, 12, 1);
-  Print(run.console,
-        "DAYSCAN: " + std::string(DescribeFailure(failure.code)) + " (error " +
-            std::to_string(failure.code) + ")" +
-            (failure.what.empty() ? "" : ": " + failure.what),
-        true);
-  return kStatusIncomplete;
-}
-
 // The first line of the plain final screen, so that a log of many runs
 // shows when each ran and how it ended.
 std::string RunLine(const DateTime& started, int status) {
@@ -71,11 +59,24 @@ std::string RunLine(const DateTime& started, int status) {
   return text;
 }
 
+// The status of an end of the run.
+template <typename End>
+int EndOf(End end) {
+  try {
+    end();
+  } catch (const RunEnded& ended) {
+    return ended.status;
+  }
+  return kStatusIncomplete;
+}
+
 }  // namespace
 
 int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail,
                FileOps file_ops) {
-  RunState run(console, std::move(today), NormalCommandTail(typed_tail));
+  // Read once: a run that crosses midnight lists one day's callers under
+  // that day's date.
+  RunState run(console, today(), NormalCommandTail(typed_tail));
   run.files.ops = std::move(file_ops);
   run.typed_tail = TrimLeadingBlanks(typed_tail);
   // The names derived from the tail are looked for as typed first.
@@ -97,16 +98,13 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
   } catch (const RunEnded& end) {
     status = end.status;
   } catch (const Failure& failure) {
-    status = ReportFailure(run, failure);
+    status = EndOf([&] { ReportFailure(run, failure); });
   } catch (const std::bad_alloc&) {
-    status = ReportFailure(run, Failure{kOutOfMemory, ""});
+    status = EndOf([&] { ReportFailure(run, Failure{kOutOfMemory, ""}); });
   }
-  // A run cut short in the middle of a bulletin line still leaves a file of
-  // whole lines; what could not be written is lost with the disk it needed.
-  try {
-    EndUnfinishedLine(run.files, kBulletinChannel);
-  } catch (const Failure&) {
-  }
+  // Every end but a whole bulletin put in place leaves the old bulletins:
+  // the new files still here go.
+  DiscardNewFiles(run.files);
   return status;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/date.h"
@@ -22,6 +23,8 @@ inline constexpr char kStatusOpening[] = "Opening WILDCAT Logs ";
 inline constexpr char kStatusReading[] = "Reading WILDCAT Logs ";
 inline constexpr char kStatusWriting[] = "Writing Output Files ";
 inline constexpr char kStatusDone[] = "That's All Folks!!!! ";
+/// Shown while the run waits for a file that another run or program holds.
+inline constexpr char kStatusWaiting[] = "Waiting: File In Use ";
 
 /// The 18 lines of the colour-code file, numbered from 1.
 struct ColourCodeTable {
@@ -75,12 +78,14 @@ struct DayTotals {
 };
 
 struct RunState {
-  RunState(Console& console, std::function<Date()> today, std::string command_tail)
-      : console(console), today(std::move(today)), command_tail(std::move(command_tail)) {}
+  RunState(Console& console, Date run_date, std::string command_tail)
+      : console(console), run_date(run_date), command_tail(std::move(command_tail)) {}
 
   Console& console;
   Files files;
-  std::function<Date()> today;
+  /// The system date, read once at the start of the run: the stamp searched
+  /// for and the bulletin's dates all come from it.
+  Date run_date;
   /// In capitals, as the program works with it.
   std::string command_tail;
   /// As typed, letter case kept, for the messages about it.
@@ -107,6 +112,9 @@ struct RunState {
   std::string unfinished_cause;
   /// Attempts made at the operation the system refuses.
   int refused_attempts = 0;
+  /// What the scan passed over and why, for the lines below the status
+  /// screen at the end.
+  std::vector<std::string> notes;
 };
 
 /// The `NodeCount` line read as a number, anew at each call.

@@ -65,9 +65,12 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller, const SearchShap
     std::string log_name = LogName(run.NodeCounter);
     ShowLogName(run.console, log_name);
     std::string path = run.settings.LogPath + log_name;
-    // A log that the board holds empty and open stays for the board.
-    if (ProbeFile(run.files, path, EmptyFile::kDeleteWhereAllowed) > 0) {
-      OpenForReading(run.files, 1, path);
+    // A missing or empty log is passed over and left for the board, and so
+    // is anything at its name that is not a regular file, with a note.
+    Probe probe = ProbeFile(run.files, 1, path, NotAFile::kPassOver);
+    if (!probe.passed_over.empty())
+      run.notes.push_back(probe.passed_over + "; passed over");
+    if (probe.length > 0) {
       ScanLog(run, list_caller, shape);
       CloseChannel(run.files, 1);
     }

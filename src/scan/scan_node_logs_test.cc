@@ -209,7 +209,7 @@ TEST(ScanNodeLogs, HugeNodeCountEndsWhereTheCounterStopsGrowing) {
   ScopedTempDir dir;
   MakeDirectory(kTestLogDir);
   Console console;
-  RunState run(console, [] { return kTestDate; }, "");
+  RunState run(console, kTestDate, "");
   run.settings.LogPath = std::string(kTestLogDir) + "\\";
   run.settings.NodeCount = "1e30";
   run.NodeCounter = 16777214;

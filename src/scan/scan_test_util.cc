@@ -43,8 +43,7 @@ void WriteTestLog(int node, std::string_view content) {
 ScanOutcome ScanTestLogs(std::string_view node_count, std::string_view include_local,
                          const SearchShape& shape) {
   Console console;
-  RunState run(
-      console, [] { return kTestDate; }, "");
+  RunState run(console, kTestDate, "");
   run.settings.LogPath = std::string(kTestLogDir) + "\\";
   run.settings.NodeCount = node_count;
   run.settings.IncludeLocal = include_local;

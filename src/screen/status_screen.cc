@@ -52,6 +52,10 @@ void ShowStatus(Console& console, std::string_view status) {
   Print(console, status, true);
 }
 
+std::string StatusShown(const Console& console) {
+  return RowText(console, 8).substr(48, std::string_view(kStatusDone).size());
+}
+
 void ShowLogName(Console& console, std::string_view log_name) {
   SetColour(console, 14, 1);
   MoveCursor(console, 8, 32);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -11,6 +12,8 @@ namespace dayscan {
 void DrawStatusScreen(Console& console);
 /// Writes one of the four status words at the status field.
 void ShowStatus(Console& console, std::string_view status);
+/// The status word the status field shows now.
+std::string StatusShown(const Console& console);
 void ShowLogName(Console& console, std::string_view log_name);
 /// Shows the first 20 characters of the name, padded with blanks to 20.
 void ShowCallerName(Console& console, std::string_view caller_name);

@@ -23,7 +23,7 @@ TEST(WriteBulletinHeading, HeaderFileLines) {
   };
   const Case cases[] = {
       {"no header file", nullptr, "", false},
-      {"an empty header file is deleted", "", "", false},
+      {"an empty header file is passed over and left", "", "", true},
       {"lines copied", "Welcome\r\n  to the board  \r\n", "Welcome\r\n  to the board  \r\n", true},
       {"last line without a line end", "one\r\ntwo", "one\r\ntwo\r\n", true},
       {"lines ending in LF alone", "one\ntwo\n", "one\r\ntwo\r\n", true},

@@ -25,6 +25,12 @@ void OpenBulletin(RunState& run) {
   OpenForReplacing(run.files, kBulletinChannel, run.BulletinPath);
 }
 
+void WriteTextBulletin(RunState& run, std::string_view text) {
+  OpenBulletin(run);
+  Write(run.files, kBulletinChannel, text, false);
+  CloseChannel(run.files, kBulletinChannel);
+}
+
 std::string ClosedBulletin(RunState& run) {
   CloseAll(run.files);
   if (!run.files.written.empty())

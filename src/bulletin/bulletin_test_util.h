@@ -26,6 +26,9 @@ struct BulletinRun {
 ColourCodeTable MarkedColourCodes();
 /// Opens the bulletin on its channel, as the heading does.
 void OpenBulletin(RunState& run);
+/// Writes `text` as the run's new text bulletin, to its end: written and
+/// closed, not yet put in place.
+void WriteTextBulletin(RunState& run, std::string_view text);
 /// Closes every file and returns the bulletin's bytes.
 std::string ClosedBulletin(RunState& run);
 /// Lines `prefix`1 to `prefix``count`, each ending in `line_end`.

@@ -10,11 +10,16 @@ namespace {
 
 const std::string kTextBulletin = "B1 @0B@\xC4\xC4\r\n\r\nB3\r\n";
 
-// Builds the RIP bulletin beside a finished text bulletin and closes it.
+// Builds the RIP bulletin from a text bulletin written to its end, and puts
+// both in place.
 void BuildRip() {
   BulletinRun test;
+  WriteTextBulletin(test.run, kTextBulletin);
+  ASSERT_GT(ProbeFile(test.run.files, kRipTemplateChannel, kRipTemplate).length, 0);
   BuildRipBulletin(test.run);
   CloseAll(test.run.files);
+  PutInPlace(test.run.files, test.run.RipPath);
+  PutInPlace(test.run.files, test.run.BulletinPath);
 }
 
 TEST(BuildRipBulletin, TemplateWithTheTextBulletinInPlaceOfLineSeven) {
@@ -36,7 +41,6 @@ TEST(BuildRipBulletin, TemplateWithTheTextBulletinInPlaceOfLineSeven) {
   };
   ScopedTempDir dir;
   for (const Case& c : cases) {
-    WriteFile(kTestBulletin, kTextBulletin);
     WriteFile(kRipTemplate, c.rip_template);
     BuildRip();
     EXPECT_EQ(ReadFile(kTestRipBulletin), c.rip_bulletin) << c.what;
@@ -47,7 +51,6 @@ TEST(BuildRipBulletin, TemplateWithTheTextBulletinInPlaceOfLineSeven) {
 
 TEST(BuildRipBulletin, ExistingRipBulletinIsReplaced) {
   ScopedTempDir dir;
-  WriteFile(kTestBulletin, kTextBulletin);
   WriteFile(kRipTemplate, Numbered("T", 8));
   WriteFile(kTestRipBulletin, Numbered("an older and much longer RIP bulletin line ", 40));
   BuildRip();

@@ -185,7 +185,10 @@ const std::vector<FileCase>& Cases() {
       {"a new file by replacing", {}, [](Files& f) { return ReplaceLine(f, "TODAY.BBS", "new"); }},
       {"a replaced file written and not put in place",
        {{"TODAY.BBS", "old\r\n"}},
-       [](Files& f) { return WriteLine(f, OpenForReplacing, "TODAY.BBS", "new"); }},
+       [](Files& f) {
+         std::string length = WriteLine(f, OpenForReplacing, "TODAY.BBS", "new");
+         return length + " " + std::to_string(DiscardNewFiles(f));
+       }},
       {"a replaced file discarded", {{"TODAY.BBS", "old\r\n"}}, [](Files& f) {
          OpenForReplacing(f, 5, "TODAY.BBS");
          Write(f, 5, "a part", true);

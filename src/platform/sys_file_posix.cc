@@ -119,15 +119,16 @@ std::string BaseOf(const std::string& path) {
 
 // A directory opened once, so that every name in it is resolved there and
 // nowhere else; one that may be searched but not read is opened as a path.
-int OpenDirectory(int from, const std::string& path) {
+// A failure names `shown`, the file to be written there.
+int OpenDirectory(int from, const std::string& path, const std::string& shown) {
   const std::string name = path.empty() ? "." : path;
   int fd = OpenAtRetryingSignals(from, name, O_RDONLY | O_DIRECTORY);
   if (fd < 0 && errno == EACCES)
     fd = OpenAtRetryingSignals(from, name, O_PATH | O_DIRECTORY);
   if (fd < 0) {
     int error = errno;
-    RaiseFailure(error == ENOENT || error == ENOTDIR ? kPathNotFound : SortSystemError(error, name),
-                 name + ": " + PlainReason(error, kPathNotFound));
+    int code = error == ENOENT || error == ENOTDIR ? kPathNotFound : SortSystemError(error, name);
+    RaiseFailure(code, shown + ": " + PlainReason(error, code));
   }
   return fd;
 }
@@ -154,7 +155,7 @@ struct Place {
 };
 
 Place FindPlace(const std::string& path) {
-  Place place{OpenDirectory(AT_FDCWD, DirectoryOf(path)), DirectoryOf(path), BaseOf(path)};
+  Place place{OpenDirectory(AT_FDCWD, DirectoryOf(path), path), DirectoryOf(path), BaseOf(path)};
   for (int depth = 0;; ++depth) {
     struct stat info;
     if (fstatat(place.directory, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -178,8 +179,14 @@ Place FindPlace(const std::string& path) {
     }
     const std::string to(link, static_cast<std::size_t>(size));
     const std::string to_directory = DirectoryOf(to);
-    int next = to_directory.empty() ? dup(place.directory)
-                                    : OpenDirectory(place.directory, to_directory);
+    int next = -1;
+    try {
+      next = to_directory.empty() ? dup(place.directory)
+                                  : OpenDirectory(place.directory, to_directory, to);
+    } catch (...) {
+      close(place.directory);
+      throw;
+    }
     close(place.directory);
     if (next < 0)
       RaiseSystemError(errno, shown);

@@ -17,6 +17,8 @@ constexpr char kLog[] =
     "08:15 NIGHT OWL [2] - SPRINGFIELD, IL at 14400 on 06/13/94 08:15:09\r\n"
     "08:38 Logged: 23 min, was online 23 min\r\n";
 
+constexpr char kOldBulletin[] = "yesterday's bulletin\r\n";
+
 std::string Heading() {
   return "\r\n<1>#   Caller            From                  Call  Baud  Time Msgs Ups Dns "
          "Flags\r\n<2>" + std::string(79, '\xC4') + "\r\n";
@@ -52,6 +54,7 @@ TEST(FaultTest, DiskFillingUpWhileTheBulletinIsWritten) {
   for (const Case& c : cases) {
     ScopedTempDir dir;
     WriteBoard();
+    WriteFile("TODAY.BBS", kOldBulletin);
     ChildResult child = RunInChild({.file_size_limit = c.limit}, [&](std::string& report) {
       Console console;
       int status = RunInProcess(console, "today");
@@ -64,12 +67,9 @@ TEST(FaultTest, DiskFillingUpWhileTheBulletinIsWritten) {
     if (*c.cause) {
       EXPECT_EQ(child.report.substr(81, std::string(c.cause).size()), c.cause) << c.what;
     }
-    std::string bulletin = ReadFile("TODAY.BBS");
-    EXPECT_EQ(static_cast<long>(bulletin.size()), c.limit) << c.what;
-    if (c.limit <= heading)
-      EXPECT_EQ(bulletin, Heading().substr(0, bulletin.size())) << c.what;
-    else
-      EXPECT_EQ(bulletin.substr(0, Heading().size()), Heading()) << c.what;
+    // A bulletin the disk could not take whole is not put in place.
+    EXPECT_EQ(ReadFile("TODAY.BBS"), kOldBulletin) << c.what;
+    EXPECT_FALSE(FileExists("TODAY.BB$")) << c.what;
     EXPECT_EQ(ReadFile("LOGS/ACTIVITY.001"), kLog) << c.what;
   }
 }
@@ -79,6 +79,8 @@ TEST(FaultTest, LogThatMayNotBeRead) {
     GTEST_SKIP() << "needs root on a POSIX system to switch to an unprivileged user";
   ScopedTempDir dir;
   WriteBoard();
+  WriteFile("TODAY.BBS", kOldBulletin);
+  std::filesystem::permissions("TODAY.BBS", std::filesystem::perms(0666));
   std::filesystem::permissions("LOGS", std::filesystem::perms::all);
   std::filesystem::permissions("LOGS/ACTIVITY.001", std::filesystem::perms::none);
   ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
@@ -91,7 +93,8 @@ TEST(FaultTest, LogThatMayNotBeRead) {
   EXPECT_EQ(child.report.substr(80, 32), "LOGS/ACTIVITY.001: access denied");
   EXPECT_EQ(child.status, 1);
   EXPECT_EQ(child.report.substr(0, 35), "Output Path and FileName Incorrect!");
-  EXPECT_EQ(ReadFile("TODAY.BBS"), Heading());
+  EXPECT_EQ(ReadFile("TODAY.BBS"), kOldBulletin);
+  EXPECT_FALSE(FileExists("TODAY.BB$"));
   std::filesystem::permissions("LOGS/ACTIVITY.001", std::filesystem::perms::owner_read |
                                                         std::filesystem::perms::owner_write);
   EXPECT_EQ(ReadFile("LOGS/ACTIVITY.001"), kLog);

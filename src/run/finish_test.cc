@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "bulletin/bulletin_test_util.h"
 #include "bulletin/rip_bulletin.h"
 #include "run/run_end.h"
@@ -12,30 +14,36 @@ namespace {
 
 const std::string kTextBulletin = "B1 @0B@\xC4\xC4\r\n\r\nB3\r\n";
 
-// Runs the RIP step beside a finished text bulletin; returns its report.
-std::string RunRipStep() {
+// Runs the RIP step beside a text bulletin written to its end, then puts
+// the text bulletin in place; returns the RIP step's report.
+std::string RunRipStep(const std::string& text_bulletin = kTextBulletin) {
   BulletinRun test;
-  return RipStep(test.run);
+  WriteTextBulletin(test.run, text_bulletin);
+  std::string report = RipStep(test.run);
+  EXPECT_EQ(PutBulletinInPlace(test.run), "");
+  return report;
 }
 
 TEST(RipStep, NoTemplateNoRipBulletin) {
   ScopedTempDir dir;
-  WriteFile(kTestBulletin, kTextBulletin);
   EXPECT_EQ(RunRipStep(), "");
   EXPECT_FALSE(FileExists(kRipTemplate));
   EXPECT_FALSE(FileExists(kTestRipBulletin));
 }
 
-TEST(RipStep, EmptyTemplateIsDeletedAndAnOldRipBulletinKept) {
+// An empty template is passed over as a missing one is, and left for the
+// sysop.
+TEST(RipStep, EmptyTemplateIsLeftAndAnOldRipBulletinKept) {
   ScopedTempDir dir;
-  WriteFile(kTestBulletin, kTextBulletin);
   WriteFile(kRipTemplate, "");
   WriteFile(kTestRipBulletin, "yesterday\r\n");
   EXPECT_EQ(RunRipStep(), "");
-  EXPECT_FALSE(FileExists(kRipTemplate));
+  EXPECT_EQ(ReadFile(kRipTemplate), "");
+  EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin);
   EXPECT_EQ(ReadFile(kTestRipBulletin), "yesterday\r\n");
 }
 
+// No part of a RIP bulletin is left; an old one stays as it was.
 TEST(RipStep, ShortTemplateLeavesNoPartOfARipBulletin) {
   struct Case {
     int lines;
@@ -44,33 +52,26 @@ TEST(RipStep, ShortTemplateLeavesNoPartOfARipBulletin) {
   const Case cases[] = {{1, false}, {6, false}, {7, false}, {7, true}, {3, true}};
   ScopedTempDir dir;
   for (const Case& c : cases) {
-    WriteFile(kTestBulletin, kTextBulletin);
+    std::filesystem::remove(kTestRipBulletin);
     WriteFile(kRipTemplate, Numbered("T", c.lines));
     if (c.old_rip_bulletin)
       WriteFile(kTestRipBulletin, "yesterday\r\n");
     // The template says how short it is, in one line.
     std::string report = RunRipStep();
     EXPECT_EQ(report, "DAYSCAN: RIP bulletin not written: DAYSCAN.RIP: " + std::to_string(c.lines) +
-                          (c.lines == 1 ? " line" : " lines") + ", 8 needed");
-    EXPECT_FALSE(FileExists(kTestRipBulletin)) << c.lines << " lines";
+                          (c.lines == 1 ? " line" : " lines") + ", 8 needed; the old one is kept");
+    EXPECT_EQ(FileExists(kTestRipBulletin), c.old_rip_bulletin) << c.lines << " lines";
+    if (c.old_rip_bulletin) {
+      EXPECT_EQ(ReadFile(kTestRipBulletin), "yesterday\r\n") << c.lines << " lines";
+    }
     EXPECT_EQ(ReadFile(kTestBulletin), kTextBulletin) << c.lines << " lines";
+    EXPECT_FALSE(FileExists("TODAY.RI$")) << c.lines << " lines";
     EXPECT_EQ(ReadFile(kRipTemplate), Numbered("T", c.lines)) << c.lines << " lines";
   }
 }
 
-TEST(RipStep, FailureBeforeTheRipBulletinIsOpenedLeavesTheOldOne) {
-  ScopedTempDir dir;
-  WriteFile(kRipTemplate, Numbered("T", 8));
-  WriteFile(kTestRipBulletin, "yesterday\r\n");
-  // No text bulletin to read.
-  std::string report = RunRipStep();
-  EXPECT_NE(report.find(std::string(kTestBulletin) + ": not found"), std::string::npos) << report;
-  EXPECT_EQ(ReadFile(kTestRipBulletin), "yesterday\r\n");
-}
-
 TEST(RipStep, RipBulletinThatCannotBeWritten) {
   ScopedTempDir dir;
-  WriteFile(kTestBulletin, kTextBulletin);
   WriteFile(kRipTemplate, Numbered("T", 8));
   MakeDirectory(kTestRipBulletin);  // refused, also to a superuser
   std::string report = RunRipStep();
@@ -84,12 +85,13 @@ TEST(RipStep, RipBulletinThatCannotBeWritten) {
 // the RIP bulletin; it must not be emptied.
 TEST(RipStep, RipBulletinNamedLikeTheTemplateLeavesTheTemplate) {
   ScopedTempDir dir;
-  WriteFile("DAYSCAN.BBS", kTextBulletin);
   WriteFile(kRipTemplate, Numbered("T", 8));
   BulletinRun test;
   test.run.BulletinPath = "DAYSCAN.BBS";
   test.run.RipPath = "DAYSCAN.RIP";
+  WriteTextBulletin(test.run, kTextBulletin);
   std::string report = RipStep(test.run);
+  EXPECT_EQ(PutBulletinInPlace(test.run), "");
   EXPECT_NE(report.find("it is the template"), std::string::npos) << report;
   EXPECT_EQ(ReadFile(kRipTemplate), Numbered("T", 8));
   EXPECT_EQ(ReadFile("DAYSCAN.BBS"), kTextBulletin);
@@ -99,11 +101,12 @@ TEST(RipStep, FullDiskLeavesNoPartOfARipBulletin) {
   if (!CanRunInChild({.file_size_limit = 1000}))
     GTEST_SKIP() << "needs a child process under a file size limit, on a POSIX system";
   ScopedTempDir dir;
-  const std::string long_bulletin = Numbered("a text bulletin line of some length ", 100);
-  WriteFile(kTestBulletin, long_bulletin);
-  WriteFile(kRipTemplate, Numbered("T", 8));
-  ChildResult child = RunInChild({.file_size_limit = 1000}, [](std::string& report) {
-    report = RunRipStep();
+  // The text bulletin fits under the limit; the RIP bulletin, with the
+  // template's long lines around it, does not.
+  const std::string text_bulletin = Numbered("a text bulletin line ", 30);
+  WriteFile(kRipTemplate, Numbered(std::string(60, 'T').c_str(), 8));
+  ChildResult child = RunInChild({.file_size_limit = 1000}, [&](std::string& report) {
+    report = RunRipStep(text_bulletin);
     return 0;
   });
   ASSERT_TRUE(child.exited);
@@ -111,14 +114,14 @@ TEST(RipStep, FullDiskLeavesNoPartOfARipBulletin) {
             std::string::npos)
       << child.report;
   EXPECT_FALSE(FileExists(kTestRipBulletin));
-  EXPECT_EQ(ReadFile(kTestBulletin), long_bulletin);
+  EXPECT_FALSE(FileExists("TODAY.RI$"));
+  EXPECT_EQ(ReadFile(kTestBulletin), text_bulletin);
 }
 
 TEST(RipStep, ReadOnlyRipBulletinIsLeftAsItWas) {
   if (!CanRunInChild({.unprivileged = true}))
     GTEST_SKIP() << "needs root on a POSIX system to switch to an unprivileged user";
   ScopedTempDir dir;
-  WriteFile(kTestBulletin, kTextBulletin);
   WriteFile(kRipTemplate, Numbered("T", 8));
   WriteFile(kTestRipBulletin, "yesterday\r\n");
   MakeReadOnly(kTestRipBulletin);
@@ -149,8 +152,11 @@ TEST(Finish, RipFailureIsReportedAndEndsWithStatus1) {
   EXPECT_FALSE(FileExists(kTestRipBulletin));
   EXPECT_EQ(ReadFile(kTestBulletin).substr(0, 4), "B1\r\n");
   EXPECT_EQ(RowText(test.console, 8).substr(48, 21), kStatusDone);
-  EXPECT_EQ(RowText(test.console, 12),
-            "DAYSCAN: RIP bulletin not written: DAYSCAN.RIP: 7 lines, 8 needed               ");
+  // Cut at the edge of the screen; whole in plain output.
+  const std::string report =
+      "DAYSCAN: RIP bulletin not written: DAYSCAN.RIP: 7 lines, 8 needed; the old one is kept";
+  EXPECT_EQ(RowText(test.console, 12), report.substr(0, 80));
+  EXPECT_EQ(test.console.whole_rows[11], report);
   EXPECT_EQ(test.console.row, 13);
   EXPECT_EQ(test.console.column, 1);
 }

@@ -167,17 +167,19 @@ TEST(RunTest, MissingOutputDirectoryShowsTheOutputPathScreen) {
   EXPECT_FALSE(FileExists("NODIR"));
 }
 
-TEST(RunTest, MissingLogDirectoryLeavesTheHeadingOnly) {
+// The heading alone is no bulletin: the old one stays, and the cause says so.
+TEST(RunTest, MissingLogDirectoryKeepsTheOldBulletin) {
   ScopedTempDir dir;
   WriteBoard("2", "NOLOGS\\");
+  WriteFile("TODAY.BBS", "yesterday's bulletin\r\n");
   Console console;
   EXPECT_EQ(RunInProcess(console, "today"), 1);
   // The name as the system spells it.
   ExpectSameScreen(console, OutputPathScreenCells(NativePath("NOLOGS\\ACTIVITY.001") +
-                                                  ": the directory does not exist"));
-  EXPECT_EQ(ReadFile("TODAY.BBS"),
-            "\r\n<1>#   Caller            From                  Call  Baud  Time Msgs Ups Dns "
-            "Flags\r\n<2>" + std::string(79, '\xC4') + "\r\n");
+                                                  ": the directory does not exist; the old "
+                                                  "bulletins are kept"));
+  EXPECT_EQ(ReadFile("TODAY.BBS"), "yesterday's bulletin\r\n");
+  EXPECT_FALSE(FileExists("TODAY.BB$"));
 }
 
 TEST(RunTest, RefusedBulletinIsAttemptedAgainWithinTheBound) {
@@ -192,7 +194,7 @@ TEST(RunTest, RefusedBulletinIsAttemptedAgainWithinTheBound) {
   EXPECT_EQ(waits.bells, 3);   // one output-path screen per attempt
   EXPECT_EQ(waits.pauses, 4);  // start-up, opening, and between the attempts
   EXPECT_TRUE(std::filesystem::is_directory("TODAY.BBS"));
-  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+  EXPECT_FALSE(FileExists("TODAY.BB$"));
 }
 
 // As an unprivileged user a read-only bulletin is refused; the run must
@@ -217,7 +219,7 @@ TEST(RunTest, ReadOnlyBulletinForAnUnprivilegedUserIsLeftAlone) {
   EXPECT_EQ(child.report,
             DescribeRow(expected, 1) + DescribeRow(expected, 3) + DescribeRow(expected, 5));
   EXPECT_EQ(ReadFile("TODAY.BBS"), "yesterday's bulletin\r\n");
-  EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+  EXPECT_FALSE(FileExists("TODAY.BB$"));
 }
 
 // A RIP bulletin that cannot be written ends the run as usual, with one
@@ -252,7 +254,8 @@ TEST(RunTest, RefusedRipBulletinIsReportedInOneLine) {
     EXPECT_EQ(waits.pauses, 6);  // start-up, opening, writing, two more attempts, done
     EXPECT_TRUE(std::filesystem::is_directory("TODAY.RIP"));
     EXPECT_NE(ReadFile("TODAY.BBS").find("@PAUSE@"), std::string::npos);
-    EXPECT_FALSE(FileExists("DAYSCAN.TMP"));
+    EXPECT_FALSE(FileExists("TODAY.BB$"));
+    EXPECT_FALSE(FileExists("TODAY.RI$"));
   }
 }
 
@@ -298,10 +301,14 @@ TEST(RunTest, MalformedRecordFinishesOnlyWithinTheNodeCount) {
       EXPECT_EQ(DescribeRow(console, 12),
                 DescribeRow(ExpectedScreen().Put(12, 1, cause, 7, 0).console, 12));
       ExpectCursor(console, 13, 1, 7, 0);
+      EXPECT_EQ(ReadFile("TODAY.BBS").find("No Calls"), std::string::npos) << c.node_count;
     } else {
-      ExpectSameScreen(console, FailureScreenCells(cause));
+      // Not finished: the bulletin is not whole, and none is put in place.
+      ExpectSameScreen(console,
+                       FailureScreenCells(std::string(cause) + "; the old bulletins are kept"));
+      EXPECT_FALSE(FileExists("TODAY.BBS")) << c.node_count;
+      EXPECT_FALSE(FileExists("TODAY.BB$")) << c.node_count;
     }
-    EXPECT_EQ(ReadFile("TODAY.BBS").find("No Calls"), std::string::npos) << c.node_count;
   }
 }
 
@@ -345,19 +352,22 @@ TEST(RunTest, MalformedRecordNamesItsLineAndTheNodesLeftOut) {
 // Found by fuzzing: a colour code that opens a field fails the totals box,
 // and with the last node above a fractional node count the run ends on the
 // failure screen in the middle of a bulletin line.
-TEST(RunTest, RunEndedMidLineLeavesWholeLines) {
+// A run cut short in the middle of a bulletin line puts no part of its
+// bulletin in place.
+TEST(RunTest, RunEndedMidLineKeepsTheOldBulletin) {
   ScopedTempDir dir;
   std::string codes = NumberedColourCodes();
   codes.replace(codes.find("<16>"), 4, "#");
   WriteFile("Dayscan.Dat", codes);
   WriteFile("DAYSCAN.CFG", SettingsFile("LOGS", "2.5"));
   MakeDirectory("LOGS");
+  WriteFile("TODAY.BBS", "yesterday's bulletin\r\n");
   Console console;
   EXPECT_EQ(RunInProcess(console, "today"), 1);
-  ExpectSameScreen(console, FailureScreenCells("a text for a numeric field"));
-  std::string bulletin = ReadFile("TODAY.BBS");
-  EXPECT_EQ(bulletin.substr(bulletin.size() - 11), "<14>\xBA    \r\n");
-  EXPECT_EQ(bulletin.find("@PAUSE@"), std::string::npos);
+  ExpectSameScreen(console,
+                   FailureScreenCells("a text for a numeric field; the old bulletins are kept"));
+  EXPECT_EQ(ReadFile("TODAY.BBS"), "yesterday's bulletin\r\n");
+  EXPECT_FALSE(FileExists("TODAY.BB$"));
 }
 
 }  // namespace

@@ -95,8 +95,9 @@ TEST(WholeRunTest, WorkedExampleOnABoardInMemory) {
   ASSERT_EQ(RunDayscan(console, [] { return Date{6, 14, 1994}; }, "today", MemoryFileOps(board)),
             0);
   EXPECT_EQ(MemoryFileText(board, "TODAY.BBS"), Expected("worked_example.bbs"));
-  EXPECT_EQ(board.nodes.count("LOGS/ACTIVITY.003"), 0u);
-  EXPECT_EQ(board.nodes.count("DAYSCAN.TMP"), 0u);
+  EXPECT_EQ(board.nodes.count("LOGS/ACTIVITY.003"), 1u);  // empty, left for the board
+  EXPECT_EQ(board.nodes.count("TODAY.BB$"), 0u);
+  EXPECT_TRUE(board.locked.empty());
   EXPECT_TRUE(board.handles.empty());
   EXPECT_TRUE(DirectoryListing().empty());
 }
@@ -107,7 +108,7 @@ TEST(WholeRunTest, NoCallerVariant) {
   Console console;
   ASSERT_EQ(RunInProcess(console, "today"), 0);
   EXPECT_EQ(ReadFile("TODAY.BBS"), Expected("worked_example_no_calls.bbs"));
-  EXPECT_FALSE(FileExists("LOGS/ACTIVITY.002"));
+  EXPECT_EQ(ReadFile("LOGS/ACTIVITY.002"), "");
 }
 
 // The time piece of the totals box for a day of whole hours and for a day
@@ -137,9 +138,10 @@ TEST(WholeRunTest, WholeHoursAndNoTimeInTheTotalsBox) {
 
 // Found by fuzzing: minutes on line beyond 32767 hours in all cannot be
 // split, in the first attempt at finishing nor in the second; the run ends
-// with a report, the caller listed and the bulletin left as whole lines.
+// with a report and the old bulletin kept.
 TEST(WholeRunTest, MinutesBeyondTheHoursCounterEndWithAReport) {
   ScopedTempDir dir;
+  WriteFile("TODAY.BBS", "yesterday's bulletin\r\n");
   WriteExampleBoard(
       "----------------------------------------------------------------------\r\n"
       "09:02 FIRST CALLER [9] - RIVERSIDE, CA at 2400 on 06/14/94 09:02:31\r\n"
@@ -148,10 +150,10 @@ TEST(WholeRunTest, MinutesBeyondTheHoursCounterEndWithAReport) {
   Console console;
   EXPECT_EQ(RunInProcess(console, "today"), 1);
   EXPECT_EQ(RowText(console, 12).substr(0, 28), "DAYSCAN: overflow (error 6):");
-  std::string bulletin = ReadFile("TODAY.BBS");
-  EXPECT_NE(bulletin.find("FIRST CALLER"), std::string::npos);
-  EXPECT_EQ(bulletin.find("@PAUSE@"), std::string::npos);
-  EXPECT_EQ(bulletin.substr(bulletin.size() - 2), "\r\n");
+  EXPECT_NE(console.whole_rows[11].find("; the old bulletins are kept"), std::string::npos)
+      << console.whole_rows[11];
+  EXPECT_EQ(ReadFile("TODAY.BBS"), "yesterday's bulletin\r\n");
+  EXPECT_FALSE(FileExists("TODAY.BB$"));
 }
 
 }  // namespace

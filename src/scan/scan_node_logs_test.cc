@@ -179,7 +179,8 @@ TEST(ScanNodeLogs, NodeLoop) {
       {"a line without a number scans node 1 only", "two", {1, 2}, {}, "N1 ", 1, {1, 2}},
       {"blanks around the number", " 3 ", {1, 2, 3, 4}, {}, "N1 |N2 |N3 ", 3, {1, 2, 3, 4}},
       {"a missing log is skipped and not created", "3", {1, 3}, {}, "N1 |N3 ", 3, {1, 3}},
-      {"an empty log is skipped and deleted", "3", {1, 3}, {2}, "N1 |N3 ", 3, {1, 3}},
+      {"an empty log is skipped and left for the board", "3", {1, 3}, {2}, "N1 |N3 ", 3,
+       {1, 2, 3}},
       {"no log at all", "2", {}, {}, "", 2, {}},
       {"the logs after the last node are not touched", "2", {1}, {3}, "N1 ", 2, {1, 3}},
   };
@@ -263,7 +264,7 @@ TEST(ScanNodeLogs, RecordCutShortByTheEndOfItsLog) {
     EXPECT_EQ(outcome.totals.NewUsers, 0);
     EXPECT_EQ(outcome.totals.UploadCount, 0);
     EXPECT_EQ(outcome.totals.DownloadCount, 3);
-    EXPECT_FALSE(FileExists(TestLogPath(3)));
+    EXPECT_EQ(ReadFile(TestLogPath(3)), "");  // passed over, left for the board
   }
 }
 
@@ -381,13 +382,9 @@ TEST(ScanNodeLogs, EndOfTheRun) {
     // The no-calls line follows only a scan that ended normally.
     bool no_calls = ReadFile("OUT.BBS").find("No Calls Have Been Received") != std::string::npos;
     EXPECT_EQ(no_calls, c.no_calls_line);
-    // An empty log is deleted when it is probed; one left shows the scan
-    // stopped before it.
-    for (const auto& [node, content] : c.logs) {
-      if (content.empty()) {
-        EXPECT_EQ(FileExists(TestLogPath(node)), c.end == kFinished) << TestLogPath(node);
-      }
-    }
+    // However the run ends, every log is left as it was, an empty one too.
+    for (const auto& [node, content] : c.logs)
+      EXPECT_EQ(ReadFile(TestLogPath(node)), content) << TestLogPath(node);
   }
 }
 

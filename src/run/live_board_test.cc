@@ -23,7 +23,8 @@ namespace {
 
 constexpr char kOldBulletin[] = "yesterday's bulletin\r\n@PAUSE@\r\n";
 constexpr char kOldRipBulletin[] = "yesterday's RIP bulletin\r\n";
-constexpr char kNewFile[] = "DAYSCAN.TMP";
+constexpr char kNewFile[] = "OUT.BB$";
+constexpr char kNewRipFile[] = "OUT.RI$";
 constexpr char kSeparator[] = "----------------------------------------";
 
 std::string TodayHeader(const std::string& name) {
@@ -85,7 +86,7 @@ enum class Moment {
   kBeforeTheHeading,   // the pause after the opening status
   kDuringTheScan,      // the node loop, with the new bulletin begun
   kBeforeTheClosing,   // the pause before the closing section
-  kDuringTheRipStep,   // the text bulletin in place, the RIP bulletin begun
+  kDuringTheRipStep,   // the text bulletin written, the RIP bulletin begun
 };
 
 const char* Describe(Moment moment) {
@@ -129,9 +130,7 @@ void EndRunBySignal(const std::string& signal_name, Moment moment) {
       ASSERT_TRUE(pane.WaitForText("Writing Output Files"));
       break;
     case Moment::kDuringTheRipStep:
-      ASSERT_TRUE(WaitUntil([] {
-        return ReadFile("OUT.BBS") != kOldBulletin && FileExists(kNewFile);
-      }));
+      ASSERT_TRUE(WaitUntil([] { return FileExists(kNewRipFile); }));
       break;
   }
   if (signal_name == "INT")
@@ -140,19 +139,19 @@ void EndRunBySignal(const std::string& signal_name, Moment moment) {
     RunCommand("kill -" + signal_name + " " + std::to_string(std::stoi(ReadFile("pid.txt"))));
   ASSERT_TRUE(pane.WaitForEnd());
 
-  if (moment == Moment::kDuringTheRipStep) {
-    // The text bulletin was complete and in place before the RIP step.
-    EXPECT_TRUE(IsWholeBulletin(ReadFile("OUT.BBS")));
-  } else {
-    EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
-  }
+  // Both bulletins are put in place only at the end, the RIP bulletin
+  // first: until then the old ones stay.
+  EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
   EXPECT_EQ(ReadFile("OUT.RIP"), kOldRipBulletin);
   std::set<std::string> left = FilesHere();
   for (const char* harness : {"pid.txt", "pane-start.fifo", "pane-status.txt"})
     left.erase(harness);
-  // Nothing can remove the new file after SIGKILL; the next run replaces it.
-  if (signal_name == "KILL")
+  // Nothing can remove the new files after SIGKILL; the next run takes them
+  // over.
+  if (signal_name == "KILL") {
     left.erase(kNewFile);
+    left.erase(kNewRipFile);
+  }
   EXPECT_EQ(left, board);
   if (signal_name != "KILL")
     return;
@@ -162,6 +161,7 @@ void EndRunBySignal(const std::string& signal_name, Moment moment) {
   EXPECT_TRUE(IsWholeBulletin(ReadFile("OUT.BBS")));
   EXPECT_NE(ReadFile("OUT.RIP").find("@PAUSE@"), std::string::npos);
   EXPECT_FALSE(FileExists(kNewFile));
+  EXPECT_FALSE(FileExists(kNewRipFile));
 }
 
 void EndRunsBySignal(const std::string& signal_name) {

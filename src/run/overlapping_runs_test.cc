@@ -1,0 +1,168 @@
+// Runs of the program that overlap, as when several nodes run the same
+// hourly event or the sysop runs it by hand beside cron: each bulletin is
+// written by one run at a time, and the bulletins at the end are whole and
+// of one run. Each test runs the built program with its real pauses.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/date.h"
+#include "platform/test_terminal.h"
+#include "test_util.h"
+
+namespace dayscan {
+namespace {
+
+constexpr char kOldBulletin[] = "yesterday's bulletin\r\n@PAUSE@\r\n";
+constexpr char kOldRipBulletin[] = "yesterday's RIP bulletin\r\n";
+
+std::string TodayRecord(const std::string& name) {
+  return "----------------------------------------\r\n14:05 " + name +
+         " [1] - TOWN at 2400 on " + MakeTodayStamp(LocalDate()) +
+         " 14:05:00\r\n14:09 Logged: 4 min, was on\r\n";
+}
+
+void WriteOverlapBoard() {
+  WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}, {"ACTIVITY.002", TodayRecord("BOB")}});
+  WriteFile("DAYSCAN.RIP", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+}
+
+std::set<std::string> FilesHere() {
+  std::set<std::string> names;
+  for (const std::string& name : DirectoryListing())
+    names.insert(name.substr(2));  // without "./"
+  return names;
+}
+
+// A shell command that starts a run of `base` in the background and notes
+// its exit status in `base`-`n`.status once it ends.
+std::string RunInBackground(const std::string& base, int n) {
+  const std::string status = base + "-" + std::to_string(n) + ".status";
+  return "(" + ShellQuote(DAYSCAN_EXE) + " " + base + " </dev/null >/dev/null 2>&1; echo $? >" +
+         status + ") & ";
+}
+
+// Reads both bulletins over and over while `running`, keeping what it saw.
+struct Reader {
+  std::atomic<bool> running = true;
+  std::set<std::string> seen_bulletins;
+  std::set<std::string> seen_rip_bulletins;
+  std::thread thread{[this] {
+    while (running) {
+      seen_bulletins.insert(ReadFile("OUT.BBS"));
+      seen_rip_bulletins.insert(ReadFile("OUT.RIP"));
+    }
+  }};
+  void Stop() {
+    running = false;
+    thread.join();
+  }
+};
+
+TEST(OverlappingRuns, EveryRunEndsWellAndTheBulletinsAreOneRunsWhole) {
+  if (RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell to start the program";
+  ScopedTempDir dir;
+  WriteOverlapBoard();
+  // What a run alone writes.
+  ASSERT_EQ(RunCommand(ShellQuote(DAYSCAN_EXE) + " OUT </dev/null >/dev/null").status, 0);
+  const std::string alone = ReadFile("OUT.BBS");
+  const std::string alone_rip = ReadFile("OUT.RIP");
+  ASSERT_NE(alone.find("BOB"), std::string::npos);
+  ASSERT_NE(alone_rip.find("BOB"), std::string::npos);
+
+  struct Case {
+    const char* what;
+    std::vector<const char*> delays;  // before each run after the first, in seconds
+  } cases[] = {
+      {"two at once", {"0"}},
+      {"two 0.3 s apart", {"0.3"}},
+      {"two 1.2 s apart", {"1.2"}},
+      {"two 2.5 s apart", {"2.5"}},
+      {"three 0.4 s apart", {"0.4", "0.4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("OUT.BBS", kOldBulletin);
+    WriteFile("OUT.RIP", kOldRipBulletin);
+    const std::set<std::string> board = FilesHere();
+    std::string command = RunInBackground("OUT", 0);
+    for (std::size_t n = 0; n < c.delays.size(); ++n)
+      command += std::string("sleep ") + c.delays[n] + "; " +
+                 RunInBackground("OUT", static_cast<int>(n) + 1);
+    Reader reader;
+    ASSERT_EQ(RunCommand(command + "wait").status, 0);
+    reader.Stop();
+    for (std::size_t n = 0; n <= c.delays.size(); ++n) {
+      const std::string status = "OUT-" + std::to_string(n) + ".status";
+      EXPECT_EQ(ReadFile(status), "0\n") << "run " << n;
+      std::remove(status.c_str());
+    }
+    EXPECT_EQ(ReadFile("OUT.BBS"), alone);
+    EXPECT_EQ(ReadFile("OUT.RIP"), alone_rip);
+    EXPECT_EQ(FilesHere(), board);
+    // Whatever a caller read was a whole bulletin, old or new.
+    for (const std::string& read : reader.seen_bulletins)
+      EXPECT_TRUE(read == kOldBulletin || read == alone) << read;
+    for (const std::string& read : reader.seen_rip_bulletins)
+      EXPECT_TRUE(read == kOldRipBulletin || read == alone_rip) << read;
+  }
+}
+
+// Two crontab lines writing two bulletins into one directory at once.
+TEST(OverlappingRuns, TwoBulletinsInOneDirectoryNeverMeet) {
+  if (RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell to start the program";
+  ScopedTempDir dir;
+  WriteOverlapBoard();
+  ASSERT_EQ(RunCommand(RunInBackground("OUT", 0) + RunInBackground("OTHER", 0) + "wait").status,
+            0);
+  EXPECT_EQ(ReadFile("OUT-0.status"), "0\n");
+  EXPECT_EQ(ReadFile("OTHER-0.status"), "0\n");
+  for (const char* name : {"OUT.BBS", "OTHER.BBS", "OUT.RIP", "OTHER.RIP"})
+    EXPECT_NE(ReadFile(name).find("@PAUSE@"), std::string::npos) << name;
+  EXPECT_EQ(ReadFile("OUT.BBS"), ReadFile("OTHER.BBS"));
+  for (const char* left : {"OUT.BB$", "OTHER.BB$", "OUT.RI$", "OTHER.RI$"})
+    EXPECT_FALSE(FileExists(left)) << left;
+}
+
+// A run stopped while it writes holds its bulletin: another run waits for
+// it within a bound, then ends as for a refused access and leaves the old
+// bulletins; the first, continued, finishes as usual.
+TEST(OverlappingRuns, ARunThatHoldsTheBulletinTooLongIsWaitedForWithinABound) {
+  if (RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell to start the program";
+  ScopedTempDir dir;
+  WriteOverlapBoard();
+  WriteFile("OUT.BBS", kOldBulletin);
+  WriteFile("OUT.RIP", kOldRipBulletin);
+  std::thread first([] {
+    RunCommand("echo $$ > first.pid; exec " + ShellQuote(DAYSCAN_EXE) +
+               " OUT </dev/null >first.txt 2>&1; ");
+  });
+  ASSERT_TRUE(WaitUntil([] { return FileExists("OUT.BB$") && FileExists("first.pid"); }));
+  const std::string pid = std::to_string(std::stoi(ReadFile("first.pid")));
+  RunCommand("kill -STOP " + pid);
+  CommandResult second = RunCommand(ShellQuote(DAYSCAN_EXE) + " OUT </dev/null");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.output.find("Output Path and FileName Incorrect!"), std::string::npos)
+      << second.output;
+  EXPECT_NE(second.output.find("OUT.BB$: in use by another run of dayscan"), std::string::npos)
+      << second.output;
+  EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
+  EXPECT_EQ(ReadFile("OUT.RIP"), kOldRipBulletin);
+  RunCommand("kill -CONT " + pid);
+  first.join();
+  EXPECT_NE(ReadFile("OUT.BBS").find("@PAUSE@"), std::string::npos);
+  EXPECT_NE(ReadFile("OUT.RIP").find("@PAUSE@"), std::string::npos);
+  EXPECT_FALSE(FileExists("OUT.BB$"));
+  EXPECT_FALSE(FileExists("OUT.RI$"));
+}
+
+}  // namespace
+}  // namespace dayscan

@@ -35,44 +35,47 @@ Snapshot Take(const MemoryFileSystem& board) {
   return snapshot;
 }
 
-bool IsLeftOverNewFile(std::string_view name) {
-  constexpr std::string_view kNew = "DAYSCAN.TMP";
-  if (!name.ends_with(kNew))
-    return false;
-  return name.size() == kNew.size() || name[name.size() - kNew.size() - 1] == '/';
+// The new file of an output: its name with the extension's last letter "$".
+bool IsNewFileOf(std::string_view name, std::string_view output) {
+  return !output.empty() && name.size() == output.size() && name.back() == '$' &&
+         name.substr(0, name.size() - 1) == output.substr(0, output.size() - 1);
 }
 
 bool Unchanged(const Entry& entry, const MemoryNode& node) {
   return entry.directory == node.directory && (node.directory || entry.text == *node.data);
 }
 
-// Nothing but the outputs is made or changed, and only empty files (and a
-// new file left by a killed run) are deleted. Both sides are in the order
-// of names, so one walk pairs them.
+// Nothing but the outputs is made or changed, and nothing is deleted but a
+// new file left by a killed run. Both sides are in the order of names, so
+// one walk pairs them.
 void CheckOnlyOutputsChange(const Snapshot& before, const MemoryFileSystem& board,
                             const BoardRun& run) {
   auto is_output = [&](std::string_view name) { return name == run.bulletin || name == run.rip; };
+  auto is_new_file = [&](std::string_view name) {
+    return IsNewFileOf(name, run.bulletin) || IsNewFileOf(name, run.rip);
+  };
   auto was = before.begin();
   auto now = board.nodes.begin();
   while (was != before.end() || now != board.nodes.end()) {
     if (now == board.nodes.end() || (was != before.end() && was->name < now->first)) {
-      Check(is_output(was->name) || IsLeftOverNewFile(was->name) ||
-                (!was->directory && was->text.empty()),
-            "only empty files are deleted");
+      Check(is_new_file(was->name), "nothing is deleted but a new file left by a killed run");
       ++was;
     } else if (was == before.end() || now->first < was->name) {
-      Check(!IsLeftOverNewFile(now->first), "no DAYSCAN.TMP is left");
+      Check(!is_new_file(now->first), "no new file is left");
       Check(is_output(now->first), "no file but the outputs is made");
       ++now;
     } else {
       // One left by a killed run stays until a run writes beside it.
       Check(is_output(was->name) || Unchanged(*was, now->second),
-            IsLeftOverNewFile(was->name) ? "no DAYSCAN.TMP is left"
-                                         : "no file but the outputs changes");
+            is_new_file(was->name) ? "no new file is left" : "no file but the outputs changes");
       ++was;
       ++now;
     }
   }
+}
+
+bool IsFinished(std::string_view bulletin) {
+  return bulletin.ends_with("@PAUSE@\r\n");
 }
 
 // The text of `name` before the run; null when it was not there as a file.
@@ -160,6 +163,7 @@ RunOutcome RunCheckedBoard(MemoryFileSystem& board, const BoardRun& run) {
       RunDayscan(console, [] { return Date{6, 14, 1994}; }, run.tail, MemoryFileOps(board));
   Check(run.statuses.count(outcome.status) == 1, "the exit status is one the tail allows");
   Check(board.handles.empty(), "every file is closed");
+  Check(board.locked.empty(), "no new file is left locked");
   CheckOnlyOutputsChange(before, board, run);
 
   const std::string* old_bulletin = TextBefore(before, run.bulletin);
@@ -169,6 +173,15 @@ RunOutcome RunCheckedBoard(MemoryFileSystem& board, const BoardRun& run) {
   outcome.bulletin_written = bulletin && (!old_bulletin || *bulletin != *old_bulletin);
   if (outcome.status == 0 && run.writes)
     Check(bulletin, "a complete run writes the bulletin");
+  // Only a bulletin written to its end takes the old one's place; every
+  // other end leaves the old bulletins as they were.
+  if (outcome.bulletin_written)
+    Check(IsFinished(*bulletin), "only a whole bulletin replaces the old one");
+  const std::string* old_rip = TextBefore(before, run.rip);
+  const std::string* rip = TextAfter(board, run.rip);
+  if (rip && (!old_rip || *rip != *old_rip))
+    Check(outcome.bulletin_written || (old_bulletin && bulletin && IsFinished(*bulletin)),
+          "a RIP bulletin is put in place only with its bulletin");
   CheckBulletin(before, outcome);
   CheckRipBulletin(before, board, run, outcome);
   return outcome;

@@ -42,8 +42,9 @@ struct RunOutcome {
 
 /// Runs the program on `board` with the date fixed to 14 June 1994, and
 /// checks what every end of a run must give: a status the tail allows; no
-/// handle left open and no DAYSCAN.TMP; no file but the outputs made or
-/// changed, none but empty ones deleted; a bulletin of whole CR LF lines
+/// handle left open and no new file left; no file but the outputs made or
+/// changed, none deleted; only a whole bulletin in place of the old one, and
+/// a RIP bulletin only beside it; a bulletin of whole CR LF lines
 /// that begins with the header file's lines; a RIP bulletin that is the
 /// template's lines 1 to 6, the bulletin, then its lines from 8 on; and
 /// after status 0 the bulletin, and the RIP bulletin when there is a

@@ -30,13 +30,8 @@ const BoardRun& RunFor(unsigned pick) {
   return runs[pick % 8];
 }
 
-std::string ParentOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 // The files that sections name; an empty one is left out, except a log,
-// which the run must delete.
+// which the run must pass over and leave.
 void PutSection(MemoryFileSystem& board, const std::string& path, const std::string& text,
                 bool always) {
   if (always || !text.empty())
@@ -75,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board.nodes[bulletin].read_only = (flags & 0x10) != 0;
   }
   if (flags & 0x20)
-    PutMemoryFile(board, ParentOf(bulletin) + "DAYSCAN.TMP", "left by a killed run");
+    PutMemoryFile(board, bulletin.substr(0, bulletin.size() - 1) + "$", "left by a killed run");
   board.nodes["LOGS"].read_only = (flags & 0x40) != 0;
   if (flags & 0x80)
     PutMemoryFile(board, rip, "old RIP bulletin\r\n");

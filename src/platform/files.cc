@@ -206,8 +206,16 @@ Files::~Files() {
   // Whatever ends the run here, only a new file put in place replaces the
   // old one: the rest go.
   for (std::unique_ptr<Channel>& ch : channels) {
-    if (ch)
-      CloseQuietly(ops, *ch);
+    if (!ch)
+      continue;
+    if (!ch->replacing) {
+      try {
+        Flush(ops, *ch);
+      } catch (const Failure&) {
+        // The run is already ending; what could be written has been.
+      }
+    }
+    CloseQuietly(ops, *ch);
     ch.reset();
   }
   for (WrittenFile& file : written)

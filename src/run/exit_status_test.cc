@@ -186,5 +186,22 @@ TEST(ExitStatusTest, PathTypedInItsCaseThroughADirectoryThatCannotBeListed) {
   fs::permissions("Home", fs::perms::owner_all);
 }
 
+// A log has no screen edge: the line that names the cause is written whole,
+// however long the path it names, as the system spells it.
+TEST(ExitStatusTest, PlainOutputHoldsTheWholeCause) {
+  ScopedTempDir dir;
+  const std::string logs = "logs-in-a-directory-with-a-rather-long-name-for-the-example";
+  WriteBoard(logs);
+  ProgramResult result = RunProgram(DAYSCAN_EXE, {"today"});
+  EXPECT_EQ(result.status, 1);
+  const std::string cause = logs + "/ACTIVITY.001: the directory does not exist";
+  ASSERT_GT(cause.size(), 80u);
+  std::vector<std::string> lines = Lines(result.output);
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.starts_with(cause); }),
+            lines.end())
+      << result.output;
+}
+
 }  // namespace
 }  // namespace dayscan

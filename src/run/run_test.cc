@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -368,6 +369,38 @@ TEST(RunTest, RunEndedMidLineKeepsTheOldBulletin) {
                    FailureScreenCells("a text for a numeric field; the old bulletins are kept"));
   EXPECT_EQ(ReadFile("TODAY.BBS"), "yesterday's bulletin\r\n");
   EXPECT_FALSE(FileExists("TODAY.BB$"));
+}
+
+// A run that crosses midnight reads the date once: the callers it lists
+// and the date of its totals box are of one day.
+TEST(RunTest, OneDateForTheWholeRun) {
+  ScopedTempDir dir;
+  WriteBoard();
+  WriteFile("LOGS/ACTIVITY.001",
+            "----------------------------------------\r\n"
+            "23:58 LATE OWL [1] - TOWN at 2400 on 12/31/26 23:58:00\r\n"
+            "23:59 Logged: 1 min, was on\r\n");
+  int reads = 0;
+  auto clock = [&reads] { return ++reads == 1 ? Date{12, 31, 2026} : Date{1, 1, 2027}; };
+  Console console;
+  ASSERT_EQ(RunDayscan(console, clock, "today"), 0);
+  EXPECT_EQ(reads, 1);
+  const std::string bulletin = ReadFile("TODAY.BBS");
+  EXPECT_NE(bulletin.find("LATE OWL"), std::string::npos);
+  EXPECT_NE(bulletin.find("Totals For 12/31/26"), std::string::npos) << bulletin;
+}
+
+// The board holds an empty log open to append its next record: the run
+// passes it over and leaves it, so that the record is not lost.
+TEST(RunTest, AnEmptyLogTheBoardHoldsOpenKeepsItsNextRecord) {
+  ScopedTempDir dir;
+  WriteBoard("2");
+  WriteFile("LOGS/ACTIVITY.001", "");
+  std::ofstream board("LOGS/ACTIVITY.001", std::ios::binary | std::ios::app);
+  Console console;
+  ASSERT_EQ(RunInProcess(console, "today"), 0);
+  board << "the next record\r\n" << std::flush;
+  EXPECT_EQ(ReadFile("LOGS/ACTIVITY.001"), "the next record\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bulletin/box_characters.h"
+#include "platform/byte_order_mark.h"
 
 namespace dayscan {
 
@@ -23,6 +24,7 @@ void WriteBulletinHeading(RunState& run) {
   OpenForReplacing(files, kBulletinChannel, run.BulletinPath);
   if (ProbeFile(files, kHeaderFile) > 0) {
     OpenForReading(files, 1, kHeaderFile);
+    SkipByteOrderMark(files, 1);
     // Tested before each line: a header file that begins with the DOS end
     // marker (byte 26) has content but no line to read.
     while (!AtEndOfFile(files, 1))

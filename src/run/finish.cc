@@ -48,6 +48,7 @@ std::string BuildRipBulletinIfTemplate(RunState& run) {
       built = true;
     }
     CloseAll(run.files);
+    run.summary.rip_replaced = built;
   } catch (const Failure& failure) {
     // The RIP bulletin was begun once its channel was opened.
     bool begun = built || IsOpen(run.files, kRipBulletinChannel);
@@ -81,6 +82,7 @@ void Finish(RunState& run) {
   WriteBulletinEnd(run);
   SetColour(run.console, 7, 0);
   CloseAll(run.files);
+  run.summary.bulletin_replaced = true;
   std::string rip_report = RipStep(run);
   LeaveStatusScreen(run.console);
   // From row 12 down, below the status screen: what left the bulletins

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/native_path.h"
 #include "run/configuration.h"
 
 namespace dayscan {
@@ -14,8 +15,9 @@ std::string Count(double value, const char* one, const char* many) {
   return text;
 }
 
-std::string ReplacedOrKept(const std::string& name, bool replaced) {
-  return name + (replaced ? " replaced" : " kept");
+// The bulletin by the name the system knows it by, as its screens name it.
+std::string ReplacedOrKept(const RunState& run, const std::string& name, bool replaced) {
+  return NativePath(name, run.typed_tail) + (replaced ? " replaced" : " kept");
 }
 
 }  // namespace
@@ -38,8 +40,8 @@ std::string SummaryLine(const RunState& run) {
   const std::string& base = run.command_tail;
   if (base.empty() || !WhyNoBulletin(base, run.typed_tail).empty())
     return line + "; no bulletin named";
-  return line + "; " + ReplacedOrKept(base + ".BBS", summary.bulletin_replaced) + ", " +
-         ReplacedOrKept(base + ".RIP", summary.rip_replaced);
+  return line + "; " + ReplacedOrKept(run, base + ".BBS", summary.bulletin_replaced) + ", " +
+         ReplacedOrKept(run, base + ".RIP", summary.rip_replaced);
 }
 
 }  // namespace dayscan

@@ -1,7 +1,11 @@
 #include "run/help_text.h"
 
+#include <cstdio>
+
 #include "platform/command_tail.h"
+#include "platform/terminal.h"
 #include "platform/version.h"
+#include "run/run_end.h"
 
 namespace dayscan {
 
@@ -51,6 +55,13 @@ std::string HelpOrVersionText(const std::string& typed_tail) {
   if (option == "--VERSION" || option == "-V")
     return std::string("dayscan (DAYSCAN) ") + kVersion + "\n";
   return "";
+}
+
+int PrintHelpOrVersion(const std::string& text) {
+  if (WriteToTerminal(text))
+    return kStatusComplete;
+  std::fputs("dayscan: the help could not be written to standard output\n", stderr);
+  return kStatusIncomplete;
 }
 
 }  // namespace dayscan

@@ -10,4 +10,8 @@ namespace dayscan {
 /// is read or shown, so that it works in any directory.
 std::string HelpOrVersionText(const std::string& typed_tail);
 
+/// Writes that text to standard output; returns the exit status, 1 with a
+/// line on standard error when it could not be written (a full disk).
+int PrintHelpOrVersion(const std::string& text);
+
 }  // namespace dayscan

@@ -64,6 +64,14 @@ TEST(HelpTextTest, EverySpellingAnsweredAtOnceOnStandardOutput) {
     EXPECT_EQ(run.result.errors, "");
     EXPECT_FALSE(run.wrote);
   }
+  // Help that cannot be written is not an answer.
+  const ProgramSetup full_disk{.output = OutputTo::kFullDisk};
+  if (CanRunProgram(full_disk)) {
+    ProgramResult lost = RunProgram(DAYSCAN_EXE, {"--help"}, full_disk);
+    std::erase(lost.errors, '\r');
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.errors, "dayscan: the help could not be written to standard output\n");
+  }
 }
 
 // A tail with a blank inside it, from a second argument or within one, is

@@ -118,7 +118,7 @@ int RunOnSystem(int argc, const char* const* argv) {
   const std::string typed_tail = TypedCommandTail(argc, argv);
   // Answered before the terminal is touched: no screen, no pause.
   if (std::string text = HelpOrVersionText(typed_tail); !text.empty())
-    return WriteToTerminal(text) ? kStatusComplete : kStatusIncomplete;
+    return PrintHelpOrVersion(text);
   const DateTime started = LocalDateTime();
   auto console = std::make_unique<Console>();
   try {

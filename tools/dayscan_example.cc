@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "example_board.h"
+#include "example_command.h"
 #include "platform/date.h"
 #include "platform/version.h"
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "The example board is set up in " << directory << ", its logs dated "
             << dayscan::MakeTodayStamp(today) << ".\nTo list its callers of today:\n"
-            << "  cd \"" << directory << "\"\n"
+            << "  " << dayscan::ChangeDirectoryCommand(directory) << "\n"
             << "  " << dayscan::kExampleCommand << "\n";
   return 0;
 }

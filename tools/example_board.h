@@ -27,7 +27,4 @@ const std::vector<ExampleFile>& ExampleFiles();
 /// why it refused or failed; empty when the board is set up.
 std::string SetUpExampleBoard(const std::string& directory, const Date& today);
 
-/// The command that runs the program on the board, from its directory.
-inline constexpr char kExampleCommand[] = "dayscan DISPLAY/TODAY";
-
 }  // namespace dayscan

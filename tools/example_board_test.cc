@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "example_command.h"
 #include "platform/date.h"
 #include "platform/test_program.h"
 #include "test_util.h"
@@ -83,11 +84,16 @@ TEST(SetUpExampleBoard, TheCommandItShowsListsTodaysCallers) {
   ASSERT_EQ(set_up.status, 0) << set_up.errors;
   // Windows writes its line ends as CR LF.
   std::erase(set_up.output, '\r');
-  EXPECT_NE(set_up.output.find("  cd \"board\"\n  dayscan DISPLAY/TODAY\n"), std::string::npos)
-      << set_up.output;
+  // In the words of the system's shell: cd /d and a backslash on Windows.
+  const std::string shown =
+      "  " + ChangeDirectoryCommand("board") + "\n  " + kExampleCommand + "\n";
+  EXPECT_NE(set_up.output.find(shown), std::string::npos) << set_up.output;
 
+  // The command as shown, with the program built here.
+  const std::string command = kExampleCommand;
+  ASSERT_EQ(command.rfind("dayscan ", 0), 0u);
   fs::current_path("board");
-  ProgramResult run = RunProgram(DAYSCAN_EXE, {"DISPLAY/TODAY"});
+  ProgramResult run = RunProgram(DAYSCAN_EXE, {command.substr(std::string("dayscan ").size())});
   fs::current_path(dir.path);
   EXPECT_EQ(run.status, 0) << run.output;
   const std::string bulletin = ReadFile("board/DISPLAY/TODAY.BBS");

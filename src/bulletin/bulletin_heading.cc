@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bulletin/box_characters.h"
+#include "platform/byte_order_mark.h"
 
 namespace dayscan {
 
@@ -22,6 +23,7 @@ void WriteBulletinHeading(RunState& run) {
   Files& files = run.files;
   OpenForReplacing(files, kBulletinChannel, run.BulletinPath);
   if (ProbeFile(files, 1, kHeaderFile).length > 0) {
+    SkipByteOrderMark(files, 1);
     // Tested before each line: a header file that begins with the DOS end
     // marker (byte 26) has content but no line to read.
     while (!AtEndOfFile(files, 1))

@@ -1,5 +1,7 @@
 #include "bulletin/rip_bulletin.h"
 
+#include "platform/byte_order_mark.h"
+
 namespace dayscan {
 
 namespace {
@@ -40,6 +42,7 @@ void BuildRipBulletin(RunState& run) {
   if (SameFile(run.files, run.RipPath, kRipTemplate))
     RaiseFailure(kBadFileName, "it is the template");
   OpenForReplacing(files, kRipBulletinChannel, run.RipPath);
+  SkipByteOrderMark(files, kRipTemplateChannel);
   for (int line = 1; line <= 6; ++line)
     Write(files, kRipBulletinChannel, TemplateLine(files, line), true);
   // The seventh line only marks where the text bulletin goes.

@@ -18,9 +18,11 @@ void AttachTerminal(Console& console);
 /// Draws what is left, puts the cursor where the program left it and
 /// restores the terminal, its modes before the last write; when nothing is
 /// drawn (output not a terminal, or in the background), prints `run_line`
-/// (unless empty) and the final grid as plain text instead. False when that
-/// last output could not be written, as on a closed pipe.
-bool DetachTerminal(Console& console, std::string_view run_line);
+/// (unless empty), the final grid as plain text and `summary_line` (unless
+/// empty) instead. False when that last output could not be written, as on
+/// a closed pipe.
+bool DetachTerminal(Console& console, std::string_view run_line,
+                    std::string_view summary_line = "");
 
 /// Attaches the terminal for as long as it lives, and puts it back as it was
 /// when it goes without DetachTerminal, whatever ends the run.

@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
-
 #include "platform/date.h"
 #include "platform/terminal.h"
 #include "platform/test_terminal.h"
@@ -139,32 +134,13 @@ TEST(TerminalModesTest, KeysAreTheProgramsOnlyWhereItDraws) {
   }
 }
 
-// The half of the test below that runs in the pane: a screen drawn on the
-// terminal with its keys held, and an exception that escapes.
-TEST(TerminalModesTest, GuardChild) {
-  if (std::getenv("DAYSCAN_GUARD_CHILD") == nullptr)
-    GTEST_SKIP() << "run by GuardPutsTheTerminalBack in a terminal";
-  auto console = std::make_unique<Console>();
-  try {
-    TerminalGuard terminal(*console);
-    ClearScreen(*console);
-    SetColour(*console, 14, 1);
-    MoveCursor(*console, 8, 30);
-    Print(*console, "drawn in colour", false);
-    RefreshConsole(*console);
-    throw std::runtime_error("escapes the run");
-  } catch (const std::runtime_error&) {
-  }
-}
-
-// Whatever escapes the run, the terminal comes back as it was.
+// Whatever escapes the run, the terminal comes back as it was: the program
+// run in the pane draws a screen with its keys held, then throws.
 TEST(TerminalModesTest, GuardPutsTheTerminalBack) {
-  if (!TmuxAvailable() || !FileExists("/proc/self/exe"))
-    GTEST_SKIP() << "needs tmux and /proc";
+  if (!TmuxAvailable())
+    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
   ScopedTempDir dir;
-  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  TmuxPane pane(dir.path, "stty -a > before.txt; DAYSCAN_GUARD_CHILD=1 " + ShellQuote(self) +
-                              " --gtest_filter=TerminalModesTest.GuardChild" +
+  TmuxPane pane(dir.path, "stty -a > before.txt; " + ShellQuote(TERMINAL_GUARD_CHILD_EXE) +
                               "; stty -a > after.txt");
   pane.Start();
   ASSERT_TRUE(pane.WaitForEnd());

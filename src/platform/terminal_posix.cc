@@ -425,7 +425,7 @@ void AttachTerminal(Console& console) {
   console.ops.pause = [&console](int seconds) { PauseForKey(console, seconds); };
 }
 
-bool DetachTerminal(Console& console, std::string_view run_line) {
+bool DetachTerminal(Console& console, std::string_view run_line, std::string_view summary_line) {
   SignalsHeld held;
   console.ops = ConsoleOps{};
   g_terminal.attached = false;
@@ -441,6 +441,8 @@ bool DetachTerminal(Console& console, std::string_view run_line) {
     if (!run_line.empty())
       out = std::string(run_line) + "\n";
     out += PlainScreenText(console, !g_terminal.style.utf8);
+    if (!summary_line.empty())
+      out += std::string(summary_line) + "\n";
   }
   // The modes before the last write, which may fail.
   GiveKeysBack();

@@ -348,7 +348,7 @@ void AttachTerminal(Console& console) {
   console.ops.pause = PauseForKey;
 }
 
-bool DetachTerminal(Console& console, std::string_view run_line) {
+bool DetachTerminal(Console& console, std::string_view run_line, std::string_view summary_line) {
   bool written = true;
   EnterCriticalSection(&g_console.writing);
   g_console.attached = false;
@@ -364,6 +364,8 @@ bool DetachTerminal(Console& console, std::string_view run_line) {
   } else {
     std::string text = run_line.empty() ? "" : std::string(run_line) + "\n";
     text += PlainScreenText(console);
+    if (!summary_line.empty())
+      text += std::string(summary_line) + "\n";
     DWORD mode = 0;
     if (GetConsoleMode(g_console.output, &mode))
       WriteConsoleText(g_console.output, text);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order_mark.h"
 #include "run/error_recovery.h"
 #include "run/run_end.h"
 
@@ -15,6 +16,7 @@ namespace {
 // lines the file has.
 void ReadFirstLines(Files& files, const char* name, const std::vector<std::string*>& lines) {
   OpenForReading(files, 1, name);
+  SkipByteOrderMark(files, 1);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     if (AtEndOfFile(files, 1))
       RaiseTooFewLines(name, static_cast<int>(n), static_cast<int>(lines.size()));
@@ -44,15 +46,12 @@ void ReadConfiguration(RunState& run) {
     settings.LogPath += '\\';
 }
 
-bool AsksForHelp(const std::string& command_tail) {
-  for (const char* option : {"/?", "-?", "-H", "--HELP", "-V", "--VERSION"}) {
-    if (command_tail == option)
-      return true;
-  }
-  return false;
-}
-
 std::string WhyNoBulletin(const std::string& output_base, const std::string& as_typed) {
+  // A DOS name never holds a blank, so a blank before the last character
+  // is a second word: a stray word in a scheduler's line, which would
+  // otherwise make a bulletin that nobody shows. Trailing blanks are let be.
+  if (output_base.substr(0, output_base.find_last_not_of(' ') + 1).find(' ') != std::string::npos)
+    return as_typed + ": one name only, without blanks";
   if (!output_base.empty() && output_base.front() == '-')
     return as_typed + ": unknown option";
   std::size_t separator = output_base.find_last_of("\\/:");

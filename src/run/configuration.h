@@ -17,11 +17,9 @@ void ReadConfiguration(RunState& run);
 void DeriveOutputNames(RunState& run);
 /// Sets the twelve day counters to 0.
 void ResetDayCounters(RunState& run);
-/// True for a command tail that asks how the program is called.
-bool AsksForHelp(const std::string& command_tail);
-/// Why the output name cannot name a bulletin (an option the program does
-/// not have, no file name after the directory), in a few words that begin
-/// with the name as typed; empty when it can.
+/// Why the output name cannot name a bulletin (a blank inside it, an option
+/// the program does not have, no file name after the directory), in a few
+/// words that begin with the name as typed; empty when it can.
 std::string WhyNoBulletin(const std::string& output_base, const std::string& as_typed);
 /// The screen that shows how the program is called; ends the run with
 /// `status`. A cause, when given, is named below it.

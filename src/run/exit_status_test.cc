@@ -1,6 +1,6 @@
 // Every way the real program ends, run as a scheduler runs it: its exit
-// status, the run line that opens the plain final screen, and the line
-// that names the cause.
+// status, the run line that opens the plain final screen, the line that
+// names the cause, and the summary line that closes it.
 
 #include <gtest/gtest.h>
 
@@ -58,18 +58,12 @@ TEST(ExitStatusTest, EveryEndThroughTheProgram) {
   const std::string no_settings = NumberedColourCodes();
   std::string seventeen_codes = NumberedColourCodes();
   seventeen_codes.erase(seventeen_codes.rfind("<18>"));
-  auto no_board = [] {};
   auto board = [] { WriteBoard(); };
   const EndCase cases[] = {
       {"a complete run", board, {"today"}, {}, 0, 12, "", true},
       {"no argument", board, {}, {}, 2, 3, "Command Line Error.  No output file specified!", false},
-      {"/?", no_board, {"/?"}, {}, 0, 5, "Syntax For DAYSCAN v2.00 Command Line:", false},
-      {"-?", no_board, {"-?"}, {}, 0, 5, "Syntax For DAYSCAN v2.00 Command Line:", false},
-      {"-h", no_board, {"-h"}, {}, 0, 5, "Syntax For DAYSCAN v2.00 Command Line:", false},
-      {"--help", no_board, {"--help"}, {}, 0, 5, "Syntax For DAYSCAN v2.00 Command Line:", false},
-      {"-V", no_board, {"-V"}, {}, 0, 5, "Syntax For DAYSCAN v2.00 Command Line:", false},
-      {"--version", no_board, {"--version"}, {}, 0, 5, "Syntax For DAYSCAN v2.00 Command Line:",
-       false},
+      {"two arguments", board, {"DISP/OUT", "extra"}, {}, 2, 11,
+       "DISP/OUT extra: one name only, without blanks", false},
       {"-X", board, {"-X"}, {}, 2, 11, "-X: unknown option", false},
       {"an empty file name", board, {"disp/"}, {}, 2, 11, "disp/: the file name is missing", false},
       {"no colour-code file", [] { WriteFile("DAYSCAN.CFG", SettingsFile("LOGS", "1")); },
@@ -152,7 +146,10 @@ TEST(ExitStatusTest, EveryEndThroughTheProgram) {
     }
     EXPECT_EQ(result.errors, "");
     std::vector<std::string> lines = Lines(result.output);
-    ASSERT_GE(lines.size(), 2u) << result.output;
+    ASSERT_GE(lines.size(), 3u) << result.output;
+    // The summary line closes the screen; the rows are the lines before it.
+    EXPECT_EQ(lines.back().rfind("dayscan summary: ", 0), 0u) << result.output;
+    lines.pop_back();
     std::smatch match;
     ASSERT_TRUE(std::regex_match(lines[0], match, run_line)) << lines[0];
     EXPECT_EQ(match[1], std::to_string(c.status));

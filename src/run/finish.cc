@@ -37,6 +37,7 @@ std::string BuildRipBulletinIfTemplate(RunState& run) {
       BuildRipBulletin(run);
       CloseAll(run.files);
       PutInPlace(run.files, run.RipPath);
+      run.summary.rip_replaced = true;
     }
   } catch (const Failure& failure) {
     return AbandonRipBulletin(run, failure);
@@ -100,6 +101,7 @@ void Finish(RunState& run) {
   if (bulletin_report.empty()) {
     rip_report = RipStep(run);
     bulletin_report = PutBulletinInPlace(run);
+    run.summary.bulletin_replaced = bulletin_report.empty();
   }
   LeaveStatusScreen(run.console);
   // From row 12 down, below the status screen: what left the bulletins

@@ -10,8 +10,10 @@
 #include "run/configuration.h"
 #include "run/error_recovery.h"
 #include "run/finish.h"
+#include "run/help_text.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
+#include "run/summary_line.h"
 #include "scan/scan_node_logs.h"
 #include "screen/status_screen.h"
 
@@ -23,9 +25,6 @@ namespace {
 [[noreturn]] void RunSequence(RunState& run) {
   Print(run.console, "Initializing...", true);
   Pause(run.console, 1);
-  // Help works in any directory: nothing is read for it.
-  if (AsksForHelp(run.command_tail))
-    SyntaxScreen(run, kStatusComplete);
   ReadConfiguration(run);
   DeriveOutputNames(run);
   ResetDayCounters(run);
@@ -73,7 +72,10 @@ int EndOf(End end) {
 }  // namespace
 
 int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail,
-               FileOps file_ops) {
+               FileOps file_ops, std::string* summary_line) {
+  // A tail that asks for the help or the version asks for no run.
+  if (!HelpOrVersionText(typed_tail).empty())
+    return kStatusComplete;
   // Read once: a run that crosses midnight lists one day's callers under
   // that day's date.
   RunState run(console, today(), NormalCommandTail(typed_tail));
@@ -105,16 +107,23 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
   // Every end but a whole bulletin put in place leaves the old bulletins:
   // the new files still here go.
   DiscardNewFiles(run.files);
+  if (summary_line != nullptr)
+    *summary_line = SummaryLine(run);
   return status;
 }
 
 int RunOnSystem(int argc, const char* const* argv) {
+  const std::string typed_tail = TypedCommandTail(argc, argv);
+  // Answered before the terminal is touched: no screen, no pause.
+  if (std::string text = HelpOrVersionText(typed_tail); !text.empty())
+    return PrintHelpOrVersion(text);
   const DateTime started = LocalDateTime();
   auto console = std::make_unique<Console>();
   try {
     TerminalGuard terminal(*console);
-    int status = RunDayscan(*console, LocalDate, TypedCommandTail(argc, argv));
-    if (!DetachTerminal(*console, RunLine(started, status))) {
+    std::string summary;
+    int status = RunDayscan(*console, LocalDate, typed_tail, SystemFileOps(), &summary);
+    if (!DetachTerminal(*console, RunLine(started, status), summary)) {
       // The screen that says how the run ended is lost, so the run is not a
       // complete one; an end that already says so keeps its status.
       std::fputs("dayscan: the final screen could not be written to standard output\n", stderr);

@@ -11,9 +11,10 @@ namespace dayscan {
 
 /// The whole run on the given console, date and command tail as typed, in
 /// the current directory of `file_ops`. Every end of the run comes back here
-/// with all files closed; returns the exit status.
+/// with all files closed; returns the exit status, and, when asked for, the
+/// line that says what the run did.
 int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail,
-               FileOps file_ops = SystemFileOps());
+               FileOps file_ops = SystemFileOps(), std::string* summary_line = nullptr);
 
 /// The program's entry: the run on the process's terminal and clock.
 int RunOnSystem(int argc, const char* const* argv);

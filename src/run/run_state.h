@@ -77,6 +77,19 @@ struct DayTotals {
   float Calls19200 = 0;
 };
 
+/// What the run did that the day totals do not say, for the summary line
+/// of a run whose output goes to a log.
+struct RunSummary {
+  /// Node logs read to their end.
+  int logs_read = 0;
+  /// Records that their log ends inside: callers still on line, left out.
+  int callers_on_line = 0;
+  /// The text bulletin took the old one's place: the run reached Finish.
+  bool bulletin_replaced = false;
+  /// The RIP bulletin was built and took the old one's place.
+  bool rip_replaced = false;
+};
+
 struct RunState {
   RunState(Console& console, Date run_date, std::string command_tail)
       : console(console), run_date(run_date), command_tail(std::move(command_tail)) {}
@@ -115,6 +128,8 @@ struct RunState {
   /// What the scan passed over and why, for the lines below the status
   /// screen at the end.
   std::vector<std::string> notes;
+
+  RunSummary summary;
 };
 
 /// The `NodeCount` line read as a number, anew at each call.

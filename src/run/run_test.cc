@@ -87,8 +87,24 @@ TEST(RunTest, MissingArgumentShowsTheSyntaxScreen) {
   }
 }
 
-// Help is shown anywhere, before any file is read; a tail that cannot name
-// a bulletin is refused with the reason, and nothing is written.
+// A tail that asks for the help or the version asks for no run: nothing is
+// shown or read. (The text itself is the program's, tested through it.)
+TEST(RunTest, HelpAndVersionAskForNoRun) {
+  for (const char* tail : {"/?", "--HELP", "-v"}) {
+    SCOPED_TRACE(tail);
+    ScopedTempDir dir;
+    Console console;
+    Waits waits;
+    waits.Attach(console);
+    EXPECT_EQ(RunInProcess(console, tail), 0);
+    ExpectSameScreen(console, ExpectedScreen());
+    EXPECT_EQ(waits.pauses + waits.bells, 0);
+    EXPECT_TRUE(DirectoryListing().empty());
+  }
+}
+
+// A tail that cannot name a bulletin is refused with the reason, and
+// nothing is written.
 TEST(RunTest, CommandLinesThatNameNoBulletin) {
   struct Case {
     const char* tail;
@@ -96,14 +112,9 @@ TEST(RunTest, CommandLinesThatNameNoBulletin) {
     int status;
     const char* cause;
   } cases[] = {
-      {"/?", false, 0, ""},
-      {"-?", false, 0, ""},
-      {"-h", false, 0, ""},
-      {"--help", false, 0, ""},
-      {"--HELP", true, 0, ""},
-      {"-v", false, 0, ""},
-      {"--version", false, 0, ""},
       {"-x", true, 2, "-x: unknown option"},
+      {"today extra", true, 2, "today extra: one name only, without blanks"},
+      {"  disp/two words  ", true, 2, "disp/two words  : one name only, without blanks"},
       {"--helpme", true, 2, "--helpme: unknown option"},
       {"..\\disp\\", true, 2, "..\\disp\\: the file name is missing"},
       {"  /srv/bbs/disp/", true, 2, "/srv/bbs/disp/: the file name is missing"},

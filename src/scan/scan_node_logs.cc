@@ -48,8 +48,12 @@ void ScanLog(RunState& run, const ListCaller& list_caller, const SearchShape& sh
     if (quick)
       MoveReadPosition(run.files, 1, quick->NextReadingPlace(ReadPosition(run.files, 1)));
     std::optional<std::string> header = FindTodayRecord(run);
-    if (!header || !ParseCallerRecord(run, *header, list_caller))
+    if (!header)
       return;
+    if (!ParseCallerRecord(run, *header, list_caller)) {
+      ++run.summary.callers_on_line;
+      return;
+    }
   }
 }
 
@@ -73,6 +77,7 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller, const SearchShap
     if (probe.length > 0) {
       ScanLog(run, list_caller, shape);
       CloseChannel(run.files, 1);
+      ++run.summary.logs_read;
     }
     // From 2^24 on, adding 1 no longer changes a single-precision counter:
     // the loop ends there instead of probing the same log for ever.

@@ -1,0 +1,67 @@
+#include "run/help_text.h"
+
+#include <cstdio>
+
+#include "platform/command_tail.h"
+#include "platform/terminal.h"
+#include "platform/version.h"
+#include "run/run_end.h"
+
+namespace dayscan {
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: dayscan OUTPUT-BASE\n"
+    "  or:  dayscan --help | --version\n"
+    "Writes the bulletin of today's callers of a WILDCAT! v3.5+ board from the\n"
+    "activity log of each node. Run it in the board's directory, where it reads:\n"
+    "  Dayscan.Dat   the 18 colour codes of the bulletin\n"
+    "  DAYSCAN.CFG   the settings: the log directory, the number of nodes, and\n"
+    "                whether local logons and the day's totals are shown\n"
+    "  DAYSCAN.HDR   (optional) lines copied to the top of the bulletin\n"
+    "  DAYSCAN.RIP   (optional) the template of the RIP bulletin\n"
+    "\n"
+    "It writes OUTPUT-BASE.BBS, and OUTPUT-BASE.RIP when there is a RIP template.\n"
+    "OUTPUT-BASE is one path and file name without extension, such as\n"
+    "DISPLAY/TODAY; one with a blank inside it is refused.\n"
+    "\n"
+    "Options:\n"
+    "  -h, -?, /?, --help   show this help and exit\n"
+    "  -v, --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the bulletins are complete (and for --help and\n"
+    "--version), 1 when a bulletin is missing or left short, 2 when the command\n"
+    "line names no bulletin.\n"
+    "\n"
+    "The manual: man dayscan, or DAYSCAN.TXT where the Windows .zip was unpacked.\n"
+    "The sysop's manual: /usr/share/doc/dayscan/README.md, or README.TXT.\n";
+
+// The tail in capitals without the blanks that may follow it.
+std::string Option(const std::string& typed_tail) {
+  std::string option = NormalCommandTail(typed_tail);
+  option.erase(option.find_last_not_of(' ') + 1);
+  return option;
+}
+
+}  // namespace
+
+std::string HelpOrVersionText(const std::string& typed_tail) {
+  const std::string option = Option(typed_tail);
+  for (const char* help : {"--HELP", "-H", "-?", "/?"}) {
+    if (option == help)
+      return kUsage;
+  }
+  if (option == "--VERSION" || option == "-V")
+    return std::string("dayscan (DAYSCAN) ") + kVersion + "\n";
+  return "";
+}
+
+int PrintHelpOrVersion(const std::string& text) {
+  if (WriteToTerminal(text))
+    return kStatusComplete;
+  std::fputs("dayscan: the help could not be written to standard output\n", stderr);
+  return kStatusIncomplete;
+}
+
+}  // namespace dayscan

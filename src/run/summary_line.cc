@@ -1,0 +1,47 @@
+#include "run/summary_line.h"
+
+#include <cstdio>
+
+#include "platform/native_path.h"
+#include "run/configuration.h"
+
+namespace dayscan {
+
+namespace {
+
+std::string Count(double value, const char* one, const char* many) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.7g %s", value, value == 1 ? one : many);
+  return text;
+}
+
+// The bulletin by the name the system knows it by, as its screens name it.
+std::string ReplacedOrKept(const RunState& run, const std::string& name, bool replaced) {
+  return NativePath(name, run.typed_tail) + (replaced ? " replaced" : " kept");
+}
+
+}  // namespace
+
+std::string SummaryLine(const RunState& run) {
+  std::string line = "dayscan summary: ";
+  const RunSummary& summary = run.summary;
+  // The scan's date is set once the command line and the settings are
+  // found good; before that nothing was read.
+  if (run.TodayStamp.empty()) {
+    line += "no log read";
+  } else {
+    line += Count(run.totals.Calls, "caller", "callers") + " of " + run.TodayStamp + " listed, " +
+            std::to_string(summary.logs_read) + " of " +
+            Count(NodeCountValue(run), "node log", "node logs") + " read, left out " +
+            Count(summary.callers_on_line, "caller", "callers") + " still on line";
+  }
+  // Named from the tail itself: a run that fails on its configuration ends
+  // before the names are derived, and its bulletins are kept all the same.
+  const std::string& base = run.command_tail;
+  if (base.empty() || !WhyNoBulletin(base, run.typed_tail).empty())
+    return line + "; no bulletin named";
+  return line + "; " + ReplacedOrKept(run, base + ".BBS", summary.bulletin_replaced) + ", " +
+         ReplacedOrKept(run, base + ".RIP", summary.rip_replaced);
+}
+
+}  // namespace dayscan

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "run/run_state.h"
+
+namespace dayscan {
+
+/// One line that says what the run did, in words a sysop can search a log
+/// for: the callers listed and their date, the node logs read, the callers
+/// still on line and left out, and each bulletin replaced or kept.
+std::string SummaryLine(const RunState& run);
+
+}  // namespace dayscan

@@ -237,14 +237,14 @@ printf 'yesterday\r\n' >"$board/DISPLAY/TODAY.BBS"
 tmux -S "$socket" new-session -d -s interrupted -x 80 -y 25 \
   "cd '$board' && wine '$exe' 'DISPLAY\\today'; echo EXIT=\$?; sleep 600"
 wait_for_line interrupted "Writing Output Files"
-if [ ! -f "$board/DISPLAY/DAYSCAN.TMP" ]; then
-  fail "no DISPLAY/DAYSCAN.TMP while the bulletin is written"
+if [ ! -f "$board/DISPLAY/TODAY.BB\$" ]; then
+  fail "no DISPLAY/TODAY.BB\$ while the bulletin is written"
 fi
 tmux -S "$socket" send-keys -t interrupted C-c
 wait_for_line interrupted '^EXIT='
 expect "the old bulletin after Ctrl-C" "$(cat "$board/DISPLAY/TODAY.BBS")" $'yesterday\r'
-if [ -e "$board/DISPLAY/DAYSCAN.TMP" ]; then
-  fail "DISPLAY/DAYSCAN.TMP left after Ctrl-C"
+if [ -e "$board/DISPLAY/TODAY.BB\$" ]; then
+  fail "DISPLAY/TODAY.BB\$ left after Ctrl-C"
 fi
 
 if [ $failures -gt 0 ]; then

@@ -418,7 +418,10 @@ std::int64_t LineNumber(Files& files, int channel) {
     return 0;
   // The reading never counts lines, which would cost it a look at every
   // byte; they are counted here, from the file's start, only when asked,
-  // through the same handle: the name is not opened again.
+  // through the same handle: the name is not opened again. Reads at a given
+  // place may move the handle's own (they do on Windows), so the channel
+  // reads at its own position from here on.
+  ch.moved = true;
   std::int64_t lines = 1;
   try {
     // No larger than what is counted: a failure early in a log costs little.

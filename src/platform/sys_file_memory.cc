@@ -261,7 +261,11 @@ Replacement OpenReplacement(MemoryFileSystem& system, const std::string& name) {
                                 : at.path.substr(at.directory.empty() ? 0 : at.directory.size() + 1);
   replacement.new_name = NewFileName(replacement.target_name);
   replacement.target = Join(at.directory, replacement.target_name);
-  replacement.path = Join(at.directory, replacement.new_name);
+  // A new file left by a killed run is taken over in whatever letter case
+  // it stands, as the system finds it.
+  auto left_over = FindEntry(system, at.directory, replacement.new_name);
+  replacement.path = left_over != system.nodes.end() ? left_over->first
+                                                     : Join(at.directory, replacement.new_name);
   if (system.locked.count(replacement.path))
     Raise(kFileInUse, replacement.path, "in use by another run of dayscan");
   auto left = system.nodes.find(replacement.path);

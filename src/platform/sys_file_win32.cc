@@ -269,7 +269,7 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
   // Opened without sharing its writing: while this run holds it, another
   // run's open fails, and waits. A new file left by a run that was ended is
   // written over.
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -325,6 +325,13 @@ void SysReplace(Replacement& replacement) {
   // The system's own replace keeps the old file's attributes and security.
   // A name that does not exist yet is a plain move into place.
   if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) {
+    // A reader that holds the old file without letting it go is found out
+    // first: a replace that fails on it may leave a file of its own behind.
+    HANDLE old = CreateFileA(target, DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (old == INVALID_HANDLE_VALUE)
+      RaiseReplaceError(GetLastError(), replacement.target);
+    CloseHandle(old);
     if (!ReplaceFileA(target, path, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
       RaiseReplaceError(GetLastError(), replacement.target);
   } else if (!MoveFileExA(path, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -191,7 +191,7 @@ TEST(ExitStatusTest, PlainOutputHoldsTheWholeCause) {
   WriteBoard(logs);
   ProgramResult result = RunProgram(DAYSCAN_EXE, {"today"});
   EXPECT_EQ(result.status, 1);
-  const std::string cause = logs + "/ACTIVITY.001: the directory does not exist";
+  const std::string cause = NativePath(logs + "\\ACTIVITY.001") + ": the directory does not exist";
   ASSERT_GT(cause.size(), 80u);
   std::vector<std::string> lines = Lines(result.output);
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),

@@ -1,0 +1,116 @@
+// Another user who may write the board's directories races the program:
+// swaps a log's name between a file and a dangling link, or puts a link of
+// their own at the bulletin's name while runs go on. However the race
+// falls, nothing is created in the root-only directory, nothing of it is
+// written, and nothing of it reaches a bulletin.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "run/run.h"
+#include "test_util.h"
+
+namespace dayscan {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kSecret[] = "root only\r\n";
+
+// A root-only directory standing in for /etc, beside the board.
+void WriteBoardBesideASecret() {
+  MakeDirectory("etc");
+  WriteFile("etc/secret", kSecret);
+  fs::permissions("etc", fs::perms::owner_all);
+  WriteFile("Dayscan.Dat", NumberedColourCodes());
+  WriteFile("DAYSCAN.CFG", SettingsFile("LOGS", "2"));
+  MakeDirectory("LOGS");
+  WriteFile("LOGS/ACTIVITY.001",
+            "----------------------------------------\r\n"
+            "14:05 ANN [1] - TOWN at 2400 on 06/14/94 14:05:00\r\n"
+            "14:09 Logged: 4 min, was on\r\n");
+  WriteFile("DAYSCAN.RIP", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+}
+
+// A symbolic link at `at` to `to`, owned by the other user.
+bool PutOthersLink(const char* to, const char* at) {
+  const std::string made = std::string(at) + ".new";
+  return symlink(to, made.c_str()) == 0 && lchown(made.c_str(), 65534, 65534) == 0 &&
+         rename(made.c_str(), at) == 0;
+}
+
+TEST(RacesTest, ALogSwappedWithADanglingLinkCreatesNothing) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root, as the runs it stands for";
+  ScopedTempDir dir;
+  WriteBoardBesideASecret();
+  WriteFile("LOGS/ACTIVITY.002", "");
+  ASSERT_TRUE(PutOthersLink("../etc/created", "LOGS/swap"));
+  std::atomic<bool> running = true;
+  long swaps = 0;
+  std::thread racer([&] {
+    while (running) {
+      if (renameat2(AT_FDCWD, "LOGS/ACTIVITY.002", AT_FDCWD, "LOGS/swap", RENAME_EXCHANGE) == 0)
+        ++swaps;
+    }
+  });
+  for (int run = 0; run < 300; ++run) {
+    Console console;
+    RunInProcess(console, "today");
+  }
+  running = false;
+  racer.join();
+  EXPECT_GT(swaps, 0);
+  fs::permissions("etc", fs::perms::all);
+  EXPECT_FALSE(FileExists("etc/created")) << swaps << " swaps";
+  EXPECT_EQ(ReadFile("etc/secret"), kSecret);
+}
+
+TEST(RacesTest, ALinkPutAtTheBulletinsNameNeverReachesTheSecret) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root, as the runs it stands for";
+  ScopedTempDir dir;
+  WriteBoardBesideASecret();
+  std::atomic<bool> running = true;
+  long links = 0;
+  // Now and then, so that some runs find their own bulletin there and get
+  // as far as replacing it while the link comes.
+  std::thread racer([&] {
+    while (running) {
+      if (PutOthersLink(links % 2 ? "etc/secret" : "etc/made", "TODAY.BBS"))
+        ++links;
+      fs::remove("TODAY.BBS.new");
+      std::this_thread::sleep_for(std::chrono::microseconds(200 + links % 7 * 150));
+    }
+  });
+  int refused = 0;
+  for (int run = 0; run < 300; ++run) {
+    Console console;
+    if (RunInProcess(console, "today") != 0)
+      ++refused;
+    const std::string rip = ReadFile("TODAY.RIP");
+    ASSERT_EQ(rip.find("root only"), std::string::npos) << "run " << run;
+  }
+  running = false;
+  racer.join();
+  EXPECT_GT(links, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, 300) << "no run got past the link";
+  fs::permissions("etc", fs::perms::all);
+  EXPECT_EQ(ReadFile("etc/secret"), kSecret);
+  EXPECT_FALSE(FileExists("etc/made"));
+  EXPECT_FALSE(FileExists("etc/secre$"));
+  EXPECT_FALSE(FileExists("etc/made$"));
+}
+
+}  // namespace
+}  // namespace dayscan

@@ -74,30 +74,38 @@ TEST(FaultTest, DiskFillingUpWhileTheBulletinIsWritten) {
   }
 }
 
-TEST(FaultTest, LogThatMayNotBeRead) {
+// A node log or header file that this user may not read: the refused
+// access is attempted again, then the run ends with the old bulletin kept.
+TEST(FaultTest, InputThatMayNotBeRead) {
   if (!CanRunInChild({.unprivileged = true}))
     GTEST_SKIP() << "needs root on a POSIX system to switch to an unprivileged user";
-  ScopedTempDir dir;
-  WriteBoard();
-  WriteFile("TODAY.BBS", kOldBulletin);
-  std::filesystem::permissions("TODAY.BBS", std::filesystem::perms(0666));
-  std::filesystem::permissions("LOGS", std::filesystem::perms::all);
-  std::filesystem::permissions("LOGS/ACTIVITY.001", std::filesystem::perms::none);
-  ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
-    Console console;
-    int status = RunInProcess(console, "today");
-    report = RowText(console, 3) + RowText(console, 5);
-    return status;
-  });
-  ASSERT_TRUE(child.exited);
-  EXPECT_EQ(child.report.substr(80, 32), "LOGS/ACTIVITY.001: access denied");
-  EXPECT_EQ(child.status, 1);
-  EXPECT_EQ(child.report.substr(0, 35), "Output Path and FileName Incorrect!");
-  EXPECT_EQ(ReadFile("TODAY.BBS"), kOldBulletin);
-  EXPECT_FALSE(FileExists("TODAY.BB$"));
-  std::filesystem::permissions("LOGS/ACTIVITY.001", std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::owner_write);
-  EXPECT_EQ(ReadFile("LOGS/ACTIVITY.001"), kLog);
+  for (const char* input : {"LOGS/ACTIVITY.001", "DAYSCAN.HDR"}) {
+    SCOPED_TRACE(input);
+    ScopedTempDir dir;
+    WriteBoard();
+    WriteFile("DAYSCAN.HDR", "Welcome\r\n");
+    WriteFile("TODAY.BBS", kOldBulletin);
+    std::filesystem::permissions("TODAY.BBS", std::filesystem::perms(0666));
+    std::filesystem::permissions("LOGS", std::filesystem::perms::all);
+    const std::string kept = ReadFile(input);
+    std::filesystem::permissions(input, std::filesystem::perms::none);
+    ChildResult child = RunInChild({.unprivileged = true}, [](std::string& report) {
+      Console console;
+      int status = RunInProcess(console, "today");
+      report = RowText(console, 3) + RowText(console, 5);
+      return status;
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.report.substr(80, std::string(input).size() + 15),
+              std::string(input) + ": access denied");
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(child.report.substr(0, 35), "Output Path and FileName Incorrect!");
+    EXPECT_EQ(ReadFile("TODAY.BBS"), kOldBulletin);
+    EXPECT_FALSE(FileExists("TODAY.BB$"));
+    std::filesystem::permissions(input, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::owner_write);
+    EXPECT_EQ(ReadFile(input), kept);
+  }
 }
 
 }  // namespace

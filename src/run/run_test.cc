@@ -209,6 +209,31 @@ TEST(RunTest, RefusedBulletinIsAttemptedAgainWithinTheBound) {
   EXPECT_FALSE(FileExists("TODAY.BB$"));
 }
 
+// A refusal that the sysop mends while the run waits: the run goes on as if
+// nothing had failed, and its final screen holds no word of the refusal.
+TEST(RunTest, RefusalMendedWhileTheRunWaitsLeavesNoErrorText) {
+  ScopedTempDir dir;
+  WriteBoard();
+  MakeDirectory("TODAY.BBS");
+  Console console;
+  int bells = 0;
+  ConsoleOps ops;
+  ops.bell = [&bells] { ++bells; };
+  ops.pause = [&bells](int) {
+    if (bells > 0 && std::filesystem::is_directory("TODAY.BBS"))
+      std::filesystem::remove("TODAY.BBS");  // the sysop mends it
+  };
+  AttachConsoleOps(console, std::move(ops));
+  EXPECT_EQ(RunInProcess(console, "today"), 0);
+  EXPECT_EQ(bells, 1);
+  for (int row = 1; row <= kRows; ++row) {
+    EXPECT_EQ(RowText(console, row).find("Incorrect"), std::string::npos) << row;
+    EXPECT_EQ(RowText(console, row).find("directory"), std::string::npos) << row;
+  }
+  EXPECT_EQ(RowText(console, 8).substr(48, 21), "That's All Folks!!!! ");
+  EXPECT_NE(ReadFile("TODAY.BBS").find("@PAUSE@"), std::string::npos);
+}
+
 // As an unprivileged user a read-only bulletin is refused; the run must
 // leave it as it was.
 TEST(RunTest, ReadOnlyBulletinForAnUnprivilegedUserIsLeftAlone) {

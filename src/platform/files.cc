@@ -40,11 +40,9 @@ struct Channel {
   // returned last begins (-1: none yet, or read over since).
   std::int64_t buffer_start = 0;
   std::int64_t line_start = -1;
-  // Write side: bytes not yet handed to the system, and whether the last
-  // line written still waits for its line end.
+  // Write side: bytes not yet handed to the system.
   std::string pending;
-  bool line_open = false;
-  // Set for a file written beside the one it replaces when closed.
+  // Set for a new file written beside the one it will replace.
   std::optional<Replacement> replacing;
 };
 
@@ -446,7 +444,6 @@ std::int64_t LineNumber(Files& files, int channel) {
 void Write(Files& files, int channel, std::string_view text, bool line_end) {
   Channel& ch = OpenChannel(files, channel);
   ch.pending.append(text);
-  ch.line_open = !line_end && (ch.line_open || !text.empty());
   // A line reaches the system at its line end, so that a full disk fails
   // the write that meets it.
   if (line_end) {

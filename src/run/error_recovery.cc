@@ -108,12 +108,14 @@ void FailureScreen(RunState& run, const Failure& failure) {
 }
 
 void ReportFailure(RunState& run, const Failure& failure) {
-  const std::string cause = CauseKeepingOldBulletins(run, failure);
+  std::string report = "DAYSCAN: " + std::string(DescribeFailure(failure.code)) + " (error " +
+                       std::to_string(failure.code) + ")";
+  if (!failure.what.empty())
+    report += ": " + failure.what;
+  if (DiscardNewFiles(run.files))
+    report += "; the old bulletins are kept";
   SetColour(run.console, 7, 0);
-  MoveCursor(run.console, 12, 1);
-  ShowCause(run.console, 12,
-            "DAYSCAN: " + std::string(DescribeFailure(failure.code)) + " (error " +
-                std::to_string(failure.code) + "): " + cause);
+  ShowCause(run.console, 12, report);
   EndRun(kStatusIncomplete);
 }
 

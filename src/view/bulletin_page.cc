@@ -52,7 +52,20 @@ std::string StyleSheet() {
   return style;
 }
 
-void AppendRow(std::string& out, const GridRow& row) {
+}  // namespace
+
+std::string PageStart(std::string_view title) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width\">\n<title>";
+  AppendEscaped(page, title);
+  // The parser drops one line end right after <pre>: this one, so that a
+  // bulletin's leading empty row is kept.
+  page += "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<pre>\n";
+  return page;
+}
+
+void AppendPageRow(std::string& out, const GridRow& row) {
   std::size_t at = 0;
   while (at < row.size()) {
     std::size_t end = at;
@@ -68,19 +81,15 @@ void AppendRow(std::string& out, const GridRow& row) {
   out += '\n';
 }
 
-}  // namespace
+std::string_view PageEnd() {
+  return "</pre>\n</body>\n</html>\n";
+}
 
 std::string BulletinPage(const BulletinGrid& grid, std::string_view title) {
-  std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width\">\n<title>";
-  AppendEscaped(page, title);
-  page += "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<pre>";
-  // A line end right after <pre> would be dropped by the parser, so the
-  // first row follows it directly.
+  std::string page = PageStart(title);
   for (const GridRow& row : grid.rows)
-    AppendRow(page, row);
-  page += "</pre>\n</body>\n</html>\n";
+    AppendPageRow(page, row);
+  page += PageEnd();
   return page;
 }
 

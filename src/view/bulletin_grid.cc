@@ -1,5 +1,7 @@
 #include "view/bulletin_grid.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace dayscan {
@@ -91,8 +93,15 @@ std::size_t LayOutText(BulletinLayout& layout, std::string_view text, bool at_en
       // line of exactly 80 columns takes one row, as on the board's screen.
       if (layout.row.size() == kColumns)
         EndRow(layout, out);
-      layout.row.push_back(Cell{static_cast<std::uint8_t>(rest[0]), layout.fore, layout.back});
-      ++at;
+      // This byte, and those after it that can begin neither a code nor a
+      // line end, are cells of the row, as far as it has room.
+      std::size_t cells = 1;
+      std::size_t room = std::min<std::size_t>(kColumns - layout.row.size(), rest.size());
+      while (cells < room && rest[cells] != '@' && rest[cells] != '\r' && rest[cells] != '\n')
+        ++cells;
+      for (char c : rest.substr(0, cells))
+        layout.row.push_back(Cell{static_cast<std::uint8_t>(c), layout.fore, layout.back});
+      at += cells;
     }
   }
   if (at_end) {

@@ -86,6 +86,8 @@ void Redraw(Pager& pager, Prompt prompt) {
   Write(pager, kClearScreen);
   for (auto row = first; row != pager.recent.end(); ++row)
     Write(pager, row->first);
+  if (prompt == Prompt::kMore)
+    Write(pager, std::string(std::max(0, size.rows - 1 - lines), '\n'));
   ShowPrompt(pager, prompt);
 }
 
@@ -143,11 +145,20 @@ void Ask(Pager& pager, Prompt prompt) {
 void WriteRow(Pager& pager, const GridRow& row) {
   if (pager.stopped)
     return;
+  // Without prompts to come the rows only go out: the screen's size is not
+  // asked for, and nothing is kept to draw again.
+  if (!Stops(pager)) {
+    Write(pager, RowLine(row, pager.colours, pager.ascii));
+    return;
+  }
   ScreenSize size = SizeOf(pager);
   if (pager.lines_left < 0)
     GoOn(pager, size.rows - 1);
   int height = Height(row.size(), size.columns);
   if (Stops(pager) && !pager.fresh && height > pager.lines_left) {
+    // The lines that the next row would not fit in stay empty, so that the
+    // prompt is on the last row.
+    Write(pager, std::string(pager.lines_left, '\n'));
     Ask(pager, Prompt::kMore);
     if (pager.stopped)
       return;

@@ -140,9 +140,8 @@ TEST(BulletinPagerTest, EveryRowOnceAtAnyWidth) {
     int rows;
     int columns;
     char key;
-    std::size_t rows_on_later_screens;
-  } cases[] = {{20, 60, ' ', 9},  {12, 40, ' ', 5},  {25, 80, ' ', 24},
-               {20, 60, '\r', 1}, {12, 40, '\r', 1}, {25, 80, '\r', 1}};
+  } cases[] = {{20, 60, ' '}, {12, 40, ' '}, {25, 80, ' '}, {20, 60, '\r'}, {12, 40, '\r'},
+               {25, 80, '\r'}, {5, 30, ' '}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " key " +
                  std::to_string(c.key));
@@ -160,14 +159,23 @@ TEST(BulletinPagerTest, EveryRowOnceAtAnyWidth) {
     std::string rows_shown;
     const int lines_per_row = (79 + c.columns - 1) / c.columns;
     for (std::size_t n = 0; n < screens.size(); ++n) {
-      std::size_t rows = std::count(screens[n].begin(), screens[n].end(), '\n');
-      EXPECT_LE(static_cast<int>(rows) * lines_per_row, c.rows - 1) << "screen " << n;
-      if (n == 0) {
-        EXPECT_EQ(rows, static_cast<std::size_t>((c.rows - 1) / lines_per_row));
-      } else if (n + 1 < screens.size()) {
-        EXPECT_EQ(rows, c.rows_on_later_screens) << "screen " << n;
+      SCOPED_TRACE("screen " + std::to_string(n));
+      // Empty lines fill a screen down to the prompt on its last row.
+      std::string& screen = screens[n];
+      std::size_t end = screen.find_last_not_of('\n') + 2;
+      int padding = static_cast<int>(screen.size() - end);
+      screen.resize(end);
+      int rows = static_cast<int>(std::count(screen.begin(), screen.end(), '\n'));
+      if (n + 1 == screens.size()) {
+        EXPECT_EQ(padding, 0);
+      } else if (n == 0 || c.key == ' ') {
+        EXPECT_EQ(rows, (c.rows - 1) / lines_per_row);
+        EXPECT_EQ(rows * lines_per_row + padding, c.rows - 1);
+      } else {
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(padding, 0);
       }
-      rows_shown += screens[n];
+      rows_shown += screen;
     }
     std::string all;
     for (const GridRow& row : grid.rows)

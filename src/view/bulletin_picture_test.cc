@@ -80,6 +80,44 @@ TEST(BulletinPictureTest, APictureThatCannotBeWritten) {
   EXPECT_EQ(picture.height, kPictureCellHeight);
 }
 
+// The height in pixels that a PNG's header gives.
+std::uint32_t PictureHeight(const std::string& png) {
+  std::uint32_t height = 0;
+  for (std::size_t at = 20; at < 24 && at < png.size(); ++at)
+    height = height << 8 | static_cast<std::uint8_t>(png[at]);
+  return height;
+}
+
+// The whole picture is held while it is drawn, so a bulletin taller than
+// kMostPictureRows is refused, in the viewer's own words, before any of it
+// is drawn; one of that height is drawn.
+TEST(BulletinPictureTest, AtMostSoManyRows) {
+  if (!PicturesAvailable() || RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs libansilove and a POSIX shell";
+  ScopedTempDir dir;
+  auto rows = [](std::size_t count) {
+    std::string text;
+    for (std::size_t n = 0; n < count; ++n)
+      text += "@1E@row\r\n";
+    return text;
+  };
+  WriteFile("most.bbs", rows(kMostPictureRows));
+  WriteFile("more.bbs", rows(kMostPictureRows + 1));
+  WriteFile("tall.bbs", rows(300000));
+  ASSERT_EQ(DrawPicture("most.bbs", "most.png"), 0);
+  EXPECT_EQ(PictureHeight(ReadFile("most.png")), kMostPictureRows * kPictureCellHeight);
+  const std::string most = std::to_string(kMostPictureRows);
+  for (const char* name : {"more.bbs", "tall.bbs"}) {
+    CommandResult result =
+        RunCommand(ShellQuote(BBSVIEW_EXE) + " --png " + name + " refused.png 2>&1");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "bbsview: cannot draw '" + std::string(name) +
+                                 "': it has more than " + most + " rows, and at most " + most +
+                                 " can be drawn\n");
+    EXPECT_FALSE(FileExists("refused.png"));
+  }
+}
+
 }  // namespace
 
 }  // namespace dayscan

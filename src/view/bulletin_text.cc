@@ -13,6 +13,7 @@ constexpr char kResetAttributes[] = "\x1b[0m";
 
 std::string RowLine(const GridRow& row, bool colours, bool ascii) {
   std::string line;
+  line.reserve(row.size() * 3 + 1);
   const Cell* previous = nullptr;
   for (const Cell& cell : row) {
     if (colours && (!previous || cell.fore != previous->fore || cell.back != previous->back))

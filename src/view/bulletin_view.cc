@@ -64,7 +64,8 @@ bool LayOutFile(InputFile& file, const LayoutOut& out, const std::function<bool(
     std::size_t got = 0;
     if (!ReadInputFile(file, buffer.data() + kept, kPieceSize, got, reason))
       return false;
-    std::size_t used = LayOutText(layout, std::string_view(buffer.data(), kept + got), got == 0, out);
+    std::string_view text(buffer.data(), kept + got);
+    std::size_t used = LayOutText(layout, text, got == 0, out);
     kept += got - used;
     std::memmove(buffer.data(), buffer.data() + used, kept);
   }

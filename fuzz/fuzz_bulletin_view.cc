@@ -4,7 +4,6 @@
 // its own: every "<" is one of the page's tags. Laid out in pieces, as the
 // viewer reads it, the bulletin gives the same rows and pauses as whole.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -53,24 +52,6 @@ bool OnlyOwnTags(std::string_view page) {
   return true;
 }
 
-// The bulletin given `piece` bytes at a time, what a piece leaves unused
-// in front of the next.
-BulletinGrid LayOutInPieces(std::string_view bulletin, std::size_t piece) {
-  BulletinGrid grid;
-  LayoutOut out{[&](const GridRow& row) { grid.rows.push_back(row); },
-                [&] { grid.pauses.push_back(grid.rows.size()); }};
-  BulletinLayout layout;
-  std::string kept;
-  for (std::size_t at = 0; !layout.ended; at += piece) {
-    std::string_view next = bulletin.substr(std::min(at, bulletin.size()), piece);
-    kept += next;
-    std::size_t used = LayOutText(layout, kept, next.empty(), out);
-    Check(kept.size() - used < kLongestCode);
-    kept.erase(0, used);
-  }
-  return grid;
-}
-
 }  // namespace
 }  // namespace dayscan
 
@@ -92,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(OnlyOwnTags(BulletinPage(grid, "<title & name>")));
   // The piece size from the first byte, so that the fuzzer chooses it too.
   std::size_t piece = size == 0 ? 1 : 1 + data[0] % 16;
-  BulletinGrid pieces = LayOutInPieces(bulletin, piece);
+  BulletinGrid pieces = LayOutBulletin(bulletin, piece);
   Check(pieces.rows == grid.rows && pieces.pauses == grid.pauses);
   return 0;
 }

@@ -112,12 +112,18 @@ std::size_t LayOutText(BulletinLayout& layout, std::string_view text, bool at_en
   return given;
 }
 
-BulletinGrid LayOutBulletin(std::string_view bulletin) {
+BulletinGrid LayOutBulletin(std::string_view bulletin, std::size_t piece) {
   BulletinGrid grid;
+  LayoutOut out{[&](const GridRow& row) { grid.rows.push_back(row); },
+                [&] { grid.pauses.push_back(grid.rows.size()); }};
   BulletinLayout layout;
-  LayOutText(layout, bulletin, true,
-             LayoutOut{[&](const GridRow& row) { grid.rows.push_back(row); },
-                       [&] { grid.pauses.push_back(grid.rows.size()); }});
+  // What a piece leaves unused goes in front of the next.
+  std::string kept;
+  for (std::size_t at = 0; !layout.ended; at += std::min(piece, bulletin.size() - at)) {
+    std::string_view next = bulletin.substr(at, piece);
+    kept += next;
+    kept.erase(0, LayOutText(layout, kept, next.empty(), out));
+  }
   return grid;
 }
 

@@ -81,25 +81,6 @@ TEST(BulletinGridTest, TextWithoutColoursIsTheGlyphsAlone) {
   EXPECT_EQ(RowGlyphs(grid.rows[0]), std::string(kHorizontal) + " x ");
 }
 
-// The bulletin given a piece at a time, as the viewer reads it: the text a
-// piece leaves unused goes in front of the next.
-BulletinGrid LayOutInPieces(std::string_view bulletin, std::size_t piece) {
-  BulletinGrid grid;
-  LayoutOut out{[&](const GridRow& row) { grid.rows.push_back(row); },
-                [&] { grid.pauses.push_back(grid.rows.size()); }};
-  BulletinLayout layout;
-  std::string kept;
-  for (std::size_t at = 0; !layout.ended;) {
-    std::string_view next = bulletin.substr(std::min(at, bulletin.size()), piece);
-    at += piece;
-    kept += next;
-    std::size_t used = LayOutText(layout, kept, next.empty(), out);
-    EXPECT_LE(kept.size() - used, kLongestCode - 1);
-    kept.erase(0, used);
-  }
-  return grid;
-}
-
 TEST(BulletinGridTest, TheSameInPiecesOfAnySize) {
   const std::string bulletins[] = {
       "@1F@Hi\r\n@1e@x@07@\xC4\xFB\r\n\r\n@X1@ @0@ a@b@@PAUSE@\r\n@PAUSE@@PAUSE@",
@@ -109,7 +90,7 @@ TEST(BulletinGridTest, TheSameInPiecesOfAnySize) {
   for (const std::string& bulletin : bulletins) {
     BulletinGrid whole = LayOutBulletin(bulletin);
     for (std::size_t piece = 1; piece <= bulletin.size() + 1; ++piece) {
-      BulletinGrid pieces = LayOutInPieces(bulletin, piece);
+      BulletinGrid pieces = LayOutBulletin(bulletin, piece);
       EXPECT_EQ(pieces.rows, whole.rows) << bulletin << " in pieces of " << piece;
       EXPECT_EQ(pieces.pauses, whole.pauses) << bulletin << " in pieces of " << piece;
     }

@@ -145,17 +145,19 @@ void Ask(Pager& pager, Prompt prompt) {
 void WriteRow(Pager& pager, const GridRow& row) {
   if (pager.stopped)
     return;
-  // Without prompts to come the rows only go out: the screen's size is not
-  // asked for, and nothing is kept to draw again.
+  // Without prompts to come the rows only go out, through one buffer: the
+  // screen's size is not asked for, and nothing is kept to draw again.
   if (!Stops(pager)) {
-    Write(pager, RowLine(row, pager.colours, pager.ascii));
+    pager.line.clear();
+    AppendRowLine(pager.line, row, pager.colours, pager.ascii);
+    Write(pager, pager.line);
     return;
   }
   ScreenSize size = SizeOf(pager);
   if (pager.lines_left < 0)
     GoOn(pager, size.rows - 1);
   int height = Height(row.size(), size.columns);
-  if (Stops(pager) && !pager.fresh && height > pager.lines_left) {
+  if (!pager.fresh && height > pager.lines_left) {
     // The lines that the next row would not fit in stay empty, so that the
     // prompt is on the last row.
     Write(pager, std::string(pager.lines_left, '\n'));

@@ -49,6 +49,7 @@ struct Pager {
   /// empty rows after it: whether they wait depends on whether anything but
   /// empty rows follows them in their bulletin.
   std::deque<std::size_t> held;
+  std::string line;  // the row being written
 };
 
 /// Shows the next row of a bulletin, after a prompt when the screen is full.

@@ -118,6 +118,40 @@ TEST(BulletinPictureTest, AtMostSoManyRows) {
   }
 }
 
+// Short of memory the picture is a failure told in the viewer's words,
+// never an abort nor the drawing library's own words. The limits run down
+// to where the program cannot even be loaded (status 127); a sanitizer
+// build starts under none of them.
+TEST(BulletinPictureTest, OutOfMemoryIsAFailure) {
+  if (!PicturesAvailable() || RunCommand("ulimit -v 1000000").status != 0)
+    GTEST_SKIP() << "needs libansilove and a POSIX shell with ulimit -v";
+  ScopedTempDir dir;
+  std::string bulletin;
+  for (std::size_t n = 0; n < kMostPictureRows; ++n)
+    bulletin += "@1E@row\r\n";
+  WriteFile("most.bbs", bulletin);
+  int refused = 0;
+  int tried = 0;
+  for (int limit = 100000; limit >= 40000; limit -= 10000) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+    CommandResult result = RunCommand("ulimit -v " + std::to_string(limit) + "; " +
+                                      ShellQuote(BBSVIEW_EXE) + " --png most.bbs most.png 2>&1");
+    // Not loaded, or a sanitizer without the room it reserves for itself.
+    if (result.status == 127 || result.output.find("Sanitizer") != std::string::npos)
+      continue;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.output == "bbsview: out of memory\n" ||
+                result.output ==
+                    "bbsview: cannot draw 'most.bbs': not enough memory for the picture\n")
+        << result.output;
+    refused += result.status == 1;
+    ++tried;
+  }
+  if (tried == 0)
+    GTEST_SKIP() << "the program starts under none of the limits";
+  EXPECT_GT(refused, 0);
+}
+
 }  // namespace
 
 }  // namespace dayscan

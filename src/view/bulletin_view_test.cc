@@ -226,26 +226,40 @@ TEST(BulletinViewTest, DevicesAndEndlessInput) {
 }
 
 // The peak memory of the viewer, by GNU time: however large the bulletin,
-// and through a pipe too, it holds only a piece and a screen at a time.
+// and through a pipe too, it holds only a piece and a screen at a time, so
+// it peaks at no more than 16 MiB. A sanitizer build (libasan linked) takes
+// more than that to show its version, and ten times as long: there the
+// bulletin is a tenth as large, and the peak at most 2 MiB above that of
+// --version.
 TEST(BulletinViewTest, PeakMemoryOfALargeBulletin) {
   if (RunCommand("test -x /usr/bin/time").status != 0)
     GTEST_SKIP() << "needs GNU time and a POSIX shell";
   ScopedTempDir dir;
-  // 200 MiB of NUL bytes, which are blank cells: 2,621,440 full rows
-  // between a first and a last line, the file sparse.
-  constexpr std::uintmax_t k200MiB = 200u << 20;
+  const std::string viewer = "/usr/bin/time -f %M -o peak.txt " + ShellQuote(BBSVIEW_EXE);
+  auto peak = [] {
+    // GNU time puts a line about a non-zero status in front of the figure.
+    std::string text = ReadFile("peak.txt");
+    std::size_t line = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
+    return std::stol(line == std::string::npos ? text : text.substr(line + 1));
+  };
+  const bool sanitized =
+      RunCommand("ldd " + ShellQuote(BBSVIEW_EXE) + " | grep -q libasan").status == 0;
+  RunCommand(viewer + " --version >/dev/null");
+  const long most = std::max(16L * 1024, sanitized ? peak() + 2 * 1024 : 0);
+  // NUL bytes, which are blank cells: 2,621,440 full rows (a tenth in a
+  // sanitizer build) between a first and a last line, the file sparse.
+  const std::uintmax_t blanks = sanitized ? 20u << 20 : 200u << 20;
   const std::string first = "@1E@the first line\r\n";
   WriteFile("big.bbs", first);
-  std::filesystem::resize_file("big.bbs", first.size() + k200MiB);
+  std::filesystem::resize_file("big.bbs", first.size() + blanks);
   {
     std::ofstream file("big.bbs", std::ios::binary | std::ios::app);
     file << "\r\n@0F@the last line\r\n";
   }
-  const std::size_t rows = 1 + k200MiB / kColumns + 1;
+  const std::size_t rows = 1 + blanks / kColumns + 1;
   WriteFile("empty.bbs", "");
   const std::string empty_page = RunViewer("--html empty.bbs").out;
   const std::size_t page_lines = std::count(empty_page.begin(), empty_page.end(), '\n');
-  const std::string viewer = "/usr/bin/time -f %M -o peak.txt " + ShellQuote(BBSVIEW_EXE);
   struct Case {
     const char* what;
     std::string command;
@@ -261,10 +275,9 @@ TEST(BulletinViewTest, PeakMemoryOfALargeBulletin) {
     CommandResult result = RunCommand("{ " + c.command + "; echo $? >status.txt; } | wc -l");
     EXPECT_EQ(ReadFile("status.txt"), "0\n");
     EXPECT_EQ(std::stoul(result.output), c.lines);
-    std::string peak = ReadFile("peak.txt");
-    ASSERT_FALSE(peak.empty());
-    EXPECT_LE(std::stol(peak), 16 * 1024) << "KiB";
-    std::cout << "[ peak RSS ] " << c.what << ": " << std::stol(peak) << " KiB\n";
+    EXPECT_LE(peak(), most) << "KiB";
+    std::cout << "[ peak RSS ] " << c.what << ", " << (blanks >> 20) << " MiB: " << peak()
+              << " KiB\n";
   }
 }
 

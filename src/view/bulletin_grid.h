@@ -42,7 +42,8 @@ struct BulletinLayout {
   bool ended = false;  // byte 26 was met, or the input's end
 };
 
-/// The longest text that LayOutText may leave unused at the end of a piece.
+/// The length of the longest code, "@PAUSE@": LayOutText leaves less than
+/// this unused at the end of a piece.
 inline constexpr std::size_t kLongestCode = 7;
 
 /// Lays out the next piece of a bulletin: WILDCAT! colour codes "@XY@" (X
@@ -51,7 +52,7 @@ inline constexpr std::size_t kLongestCode = 7;
 /// next one past column 80, every other byte is a cell with its code page
 /// 437 glyph, and byte 26 ends the text, as it ends DOS text. Other @-codes
 /// stand as text. Returns how much of `text` was used: a code or line end
-/// that the piece cuts in two is left (at most kLongestCode bytes), to be
+/// that the piece cuts in two is left (less than kLongestCode bytes), to be
 /// given again with the next piece in front. With `at_end` the text is the
 /// last, all of it is used, and the last row goes out.
 std::size_t LayOutText(BulletinLayout& layout, std::string_view text, bool at_end,

@@ -1,7 +1,8 @@
 // The viewer on a fuzzed bulletin: however its bytes run, every row is at
 // most 80 cells, the terminal text holds no escape but the colour
 // sequences, the plain text none at all, and the web page no markup but
-// its own: every "<" is one of the page's tags.
+// its own: every "<" is one of the page's tags. Laid out in pieces, as the
+// viewer reads it, the bulletin gives the same rows and pauses as whole.
 
 #include <cstdint>
 #include <cstdlib>
@@ -70,5 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(pause <= grid.rows.size());
   Check(TextModeCells(grid).size() == grid.rows.size() * kColumns * 2);
   Check(OnlyOwnTags(BulletinPage(grid, "<title & name>")));
+  // The piece size from the first byte, so that the fuzzer chooses it too.
+  std::size_t piece = size == 0 ? 1 : 1 + data[0] % 16;
+  BulletinGrid pieces = LayOutBulletin(bulletin, piece);
+  Check(pieces.rows == grid.rows && pieces.pauses == grid.pauses);
   return 0;
 }

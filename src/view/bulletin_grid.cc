@@ -1,6 +1,6 @@
 #include "view/bulletin_grid.h"
 
-#include <cstdint>
+#include <algorithm>
 
 #include "platform/cp437.h"
 
@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kPauseCode = "@PAUSE@";
 constexpr char kEndOfText = '\x1a';
+static_assert(kPauseCode.size() == kLongestCode);
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9')
@@ -35,41 +36,93 @@ bool ReadColourCode(std::string_view text, std::uint8_t* fore, std::uint8_t* bac
   return true;
 }
 
+// True when `rest`, the end of a piece, may yet become a code or a CR LF
+// once the next piece follows it.
+bool MayBecomeCode(std::string_view rest) {
+  if (rest.size() >= kLongestCode)
+    return false;
+  if (rest == "\r")
+    return true;
+  if (rest[0] != '@')
+    return false;
+  if (kPauseCode.starts_with(rest))
+    return true;
+  if (rest.size() >= 4)
+    return false;
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    if (HexDigit(rest[i]) < 0)
+      return false;
+  }
+  return true;
+}
+
+void EndRow(BulletinLayout& layout, const LayoutOut& out) {
+  out.row(layout.row);
+  layout.row.clear();
+}
+
 }  // namespace
 
-BulletinGrid LayOutBulletin(std::string_view bulletin) {
-  bulletin = bulletin.substr(0, bulletin.find(kEndOfText));
-  BulletinGrid grid;
-  // The row the next cell goes to; a line end moves it on even when the row
-  // holds no cell, so that an empty line is an empty row.
-  std::size_t row = 0;
-  std::uint8_t fore = 7;
-  std::uint8_t back = 0;
-  auto current = [&]() -> GridRow& {
-    if (grid.rows.size() <= row)
-      grid.rows.resize(row + 1);
-    return grid.rows[row];
-  };
+std::size_t LayOutText(BulletinLayout& layout, std::string_view text, bool at_end,
+                       const LayoutOut& out) {
+  if (layout.ended)
+    return text.size();
+  const std::size_t given = text.size();
+  std::size_t end_of_text = text.find(kEndOfText);
+  if (end_of_text != std::string_view::npos) {
+    text = text.substr(0, end_of_text);
+    at_end = true;
+  }
   std::size_t at = 0;
-  while (at < bulletin.size()) {
-    std::string_view rest = bulletin.substr(at);
-    if (ReadColourCode(rest, &fore, &back)) {
+  while (at < text.size()) {
+    std::string_view rest = text.substr(at);
+    if (!at_end && MayBecomeCode(rest))
+      return at;
+    if (ReadColourCode(rest, &layout.fore, &layout.back)) {
       at += 4;
     } else if (rest.starts_with(kPauseCode)) {
-      grid.pauses.push_back(row);
+      out.pause();
       at += kPauseCode.size();
     } else if (rest.starts_with("\r\n") || rest[0] == '\n') {
-      current();
-      ++row;
+      // A line end ends its row even when the row holds no cell, so that
+      // an empty line is an empty row.
+      EndRow(layout, out);
       at += rest[0] == '\r' ? 2 : 1;
     } else {
       // A full row goes on in the next only when another cell comes, so a
       // line of exactly 80 columns takes one row, as on the board's screen.
-      if (current().size() == kColumns)
-        ++row;
-      current().push_back(Cell{static_cast<std::uint8_t>(rest[0]), fore, back});
-      ++at;
+      if (layout.row.size() == kColumns)
+        EndRow(layout, out);
+      // This byte, and those after it that can begin neither a code nor a
+      // line end, are cells of the row, as far as it has room.
+      std::size_t cells = 1;
+      std::size_t room = std::min<std::size_t>(kColumns - layout.row.size(), rest.size());
+      while (cells < room && rest[cells] != '@' && rest[cells] != '\r' && rest[cells] != '\n')
+        ++cells;
+      for (char c : rest.substr(0, cells))
+        layout.row.push_back(Cell{static_cast<std::uint8_t>(c), layout.fore, layout.back});
+      at += cells;
     }
+  }
+  if (at_end) {
+    if (!layout.row.empty())
+      EndRow(layout, out);
+    layout.ended = true;
+  }
+  return given;
+}
+
+BulletinGrid LayOutBulletin(std::string_view bulletin, std::size_t piece) {
+  BulletinGrid grid;
+  LayoutOut out{[&](const GridRow& row) { grid.rows.push_back(row); },
+                [&] { grid.pauses.push_back(grid.rows.size()); }};
+  BulletinLayout layout;
+  // What a piece leaves unused goes in front of the next.
+  std::string kept;
+  for (std::size_t at = 0; !layout.ended; at += std::min(piece, bulletin.size() - at)) {
+    std::string_view next = bulletin.substr(at, piece);
+    kept += next;
+    kept.erase(0, LayOutText(layout, kept, next.empty(), out));
   }
   return grid;
 }

@@ -81,5 +81,22 @@ TEST(BulletinGridTest, TextWithoutColoursIsTheGlyphsAlone) {
   EXPECT_EQ(RowGlyphs(grid.rows[0]), std::string(kHorizontal) + " x ");
 }
 
+TEST(BulletinGridTest, TheSameInPiecesOfAnySize) {
+  const std::string bulletins[] = {
+      "@1F@Hi\r\n@1e@x@07@\xC4\xFB\r\n\r\n@X1@ @0@ a@b@@PAUSE@\r\n@PAUSE@@PAUSE@",
+      std::string(81, 'x') + "\r\n@PAUSE@" + std::string(80, 'y') + "\n\r\r\n",
+      "a\r\n@PAU@PAUSE@@1@1F@@PAUSE\r\n@", "cut at the end@1", "@", "\r",
+      "shown\r\n\x1a@PAUSE@not shown\r\n", "@1\x1a" "F@"};
+  for (const std::string& bulletin : bulletins) {
+    BulletinGrid whole = LayOutBulletin(bulletin);
+    for (std::size_t piece = 1; piece <= bulletin.size() + 1; ++piece) {
+      BulletinGrid pieces = LayOutBulletin(bulletin, piece);
+      EXPECT_EQ(pieces.rows, whole.rows) << bulletin << " in pieces of " << piece;
+      EXPECT_EQ(pieces.pauses, whole.pauses) << bulletin << " in pieces of " << piece;
+    }
+  }
+  EXPECT_EQ(LayOutBulletin("@1\x1a" "F@").rows.size(), 1u);
+}
+
 }  // namespace
 }  // namespace dayscan

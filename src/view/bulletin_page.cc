@@ -43,6 +43,12 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
   }
 }
 
+void AppendNumber(std::string& out, int number) {
+  if (number >= 10)
+    out += static_cast<char>('0' + number / 10);
+  out += static_cast<char>('0' + number % 10);
+}
+
 std::string StyleSheet() {
   std::string style = kStyleStart;
   for (int n = 0; n < 16; ++n)
@@ -52,35 +58,53 @@ std::string StyleSheet() {
   return style;
 }
 
-void AppendRow(std::string& out, const GridRow& row) {
-  std::size_t at = 0;
-  while (at < row.size()) {
+}  // namespace
+
+std::string PageStart(std::string_view title) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width\">\n<title>";
+  AppendEscaped(page, title);
+  // The parser drops one line end right after <pre>: this one, so that a
+  // bulletin's leading empty row is kept.
+  page += "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<pre>\n";
+  return page;
+}
+
+// Without a string of its own for a run or a tag, so that a page is written
+// without taking memory row by row.
+void AppendPageRow(std::string& out, const GridRow& row) {
+  for (std::size_t at = 0; at < row.size();) {
+    out += "<span class=\"f";
+    AppendNumber(out, row[at].fore);
+    out += " b";
+    AppendNumber(out, row[at].back);
+    out += "\">";
     std::size_t end = at;
-    std::string glyphs;
-    while (end < row.size() && row[end].fore == row[at].fore && row[end].back == row[at].back)
-      AppendGlyph(glyphs, row[end++].ch);
-    out += "<span class=\"f" + std::to_string(row[at].fore) + " b" +
-           std::to_string(row[at].back) + "\">";
-    AppendEscaped(out, glyphs);
+    for (; end < row.size() && row[end].fore == row[at].fore && row[end].back == row[at].back;
+         ++end) {
+      // The characters to escape are ASCII, their own glyphs.
+      char c = static_cast<char>(row[end].ch);
+      if (c == '&' || c == '<' || c == '>' || c == '"')
+        AppendEscaped(out, std::string_view(&c, 1));
+      else
+        AppendGlyph(out, row[end].ch);
+    }
     out += "</span>";
     at = end;
   }
   out += '\n';
 }
 
-}  // namespace
+std::string_view PageEnd() {
+  return "</pre>\n</body>\n</html>\n";
+}
 
 std::string BulletinPage(const BulletinGrid& grid, std::string_view title) {
-  std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width\">\n<title>";
-  AppendEscaped(page, title);
-  page += "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<pre>";
-  // A line end right after <pre> would be dropped by the parser, so the
-  // first row follows it directly.
+  std::string page = PageStart(title);
   for (const GridRow& row : grid.rows)
-    AppendRow(page, row);
-  page += "</pre>\n</body>\n</html>\n";
+    AppendPageRow(page, row);
+  page += PageEnd();
   return page;
 }
 

@@ -16,4 +16,10 @@ namespace dayscan {
 /// bulletin can never add markup.
 std::string BulletinPage(const BulletinGrid& grid, std::string_view title);
 
+/// The page in three parts, so that it can be written as the bulletin is
+/// read: everything before the first row, each row, everything after.
+std::string PageStart(std::string_view title);
+void AppendPageRow(std::string& out, const GridRow& row);
+std::string_view PageEnd();
+
 }  // namespace dayscan

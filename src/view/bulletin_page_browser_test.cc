@@ -176,6 +176,20 @@ TEST(BulletinPageBrowserTest, TheWorkedExample) {
   EXPECT_EQ(view.screenshot.At(790, 490), kPcColours[0]);
 }
 
+// A line end right after <pre> is dropped by the parser: a bulletin that
+// begins with empty lines keeps every one of them in the browser.
+TEST(BulletinPageBrowserTest, LeadingEmptyLinesKept) {
+  if (!ChromiumAvailable())
+    GTEST_SKIP() << "needs chromium (set DAYSCAN_CHROMIUM), run from a POSIX shell";
+  for (const char* bulletin : {"\r\n@0E@second\r\n", "\r\n\r\n@0E@third\r\nfourth\r\n"}) {
+    SCOPED_TRACE(bulletin);
+    ScopedTempDir dir;
+    BrowserView view = LoadInBrowser(bulletin, 800, 200);
+    EXPECT_EQ(view.text, PlainView("TODAY.BBS"));
+    EXPECT_EQ(view.text.rfind("\n", 0), 0u);
+  }
+}
+
 }  // namespace
 
 }  // namespace dayscan

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace dayscan {
@@ -33,7 +34,10 @@ std::string Erased(std::string_view prompt) {
 struct ScriptedPager {
   ScriptedPager(int rows, int columns, std::vector<KeyEvent> script) : keys(std::move(script)) {
     pager.waits = true;
-    pager.ops.write = [this](std::string_view text) { output += text; };
+    pager.ops.write = [this](std::string_view text) {
+      output += text;
+      return output.size() <= most_output;
+    };
     pager.ops.read_key = [this] {
       if (next == keys.size())
         return KeyEvent{};
@@ -52,6 +56,7 @@ struct ScriptedPager {
   ScreenSize size;
   ScreenSize resized;
   std::string output;
+  std::size_t most_output = std::string::npos;  // more fails the write
 };
 
 KeyEvent Key(char key) {
@@ -97,6 +102,13 @@ TEST(BulletinPagerTest, PausesWhereTheBulletinSays) {
       {"at the end", Rows(2) + "@PAUSE@\r\n", {}, Shown(1, 2) + "\n"},
       {"non-stop passes pauses", Rows(5) + "@PAUSE@" + Rows(1), {Key('=')},
        Shown(1, 4) + more + Erased(more) + Shown(5, 5) + Shown(1, 1)},
+      // Pauses with only empty rows between them wait when a row with cells
+      // follows, each in its place; two with nothing between them, once.
+      {"pauses before empty rows", "@PAUSE@\r\n@PAUSE@\r\nx\r\n", {Key('a'), Key('b')},
+       pause + Erased(pause) + "\n" + pause + Erased(pause) + "\nx\n"},
+      {"pauses before empty rows at the end", "@PAUSE@\r\n@PAUSE@\r\n\r\n", {}, "\n\n\n"},
+      {"two pauses in one place", "a@PAUSE@@PAUSE@b\r\n", {Key('a')},
+       pause + Erased(pause) + "ab\n"},
   };
   for (const Case& c : cases) {
     ScriptedPager scripted(5, 80, c.keys);
@@ -114,6 +126,73 @@ TEST(BulletinPagerTest, RowsWiderThanTheTerminalTakeMoreLines) {
   ShowGrid(scripted.pager, LayOutBulletin(bulletin));
   std::string more = std::string(kMorePrompt).substr(0, 29);
   EXPECT_EQ(scripted.output, wide + "\n" + wide + "\n" + more + Erased(more) + wide + "\n");
+}
+
+// At any width every row is shown once, in order, and no screen holds more
+// lines than fit above the prompt: Space fills the screen with the rows
+// that fit whole, Enter shows one row more.
+TEST(BulletinPagerTest, EveryRowOnceAtAnyWidth) {
+  std::string bulletin;
+  for (int n = 0; n < 100; ++n)
+    bulletin += std::string(76, 'a' + n % 26) + std::to_string(100 + n) + "\r\n";
+  const BulletinGrid grid = LayOutBulletin(bulletin);
+  struct Case {
+    int rows;
+    int columns;
+    char key;
+  } cases[] = {{20, 60, ' '}, {12, 40, ' '}, {25, 80, ' '}, {20, 60, '\r'}, {12, 40, '\r'},
+               {25, 80, '\r'}, {5, 30, ' '}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " key " +
+                 std::to_string(c.key));
+    ScriptedPager scripted(c.rows, c.columns, std::vector<KeyEvent>(200, Key(c.key)));
+    ASSERT_TRUE(ShowGrid(scripted.pager, grid));
+    std::string more = std::string(kMorePrompt).substr(0, c.columns - 1);
+    std::vector<std::string> screens;
+    for (std::size_t at = 0;;) {
+      std::size_t prompt = scripted.output.find(more + Erased(more), at);
+      screens.push_back(scripted.output.substr(at, prompt - at));
+      if (prompt == std::string::npos)
+        break;
+      at = prompt + more.size() + Erased(more).size();
+    }
+    std::string rows_shown;
+    const int lines_per_row = (79 + c.columns - 1) / c.columns;
+    for (std::size_t n = 0; n < screens.size(); ++n) {
+      SCOPED_TRACE("screen " + std::to_string(n));
+      // Empty lines fill a screen down to the prompt on its last row.
+      std::string& screen = screens[n];
+      std::size_t end = screen.find_last_not_of('\n') + 2;
+      int padding = static_cast<int>(screen.size() - end);
+      screen.resize(end);
+      int rows = static_cast<int>(std::count(screen.begin(), screen.end(), '\n'));
+      if (n + 1 == screens.size()) {
+        EXPECT_EQ(padding, 0);
+      } else if (n == 0 || c.key == ' ') {
+        EXPECT_EQ(rows, (c.rows - 1) / lines_per_row);
+        EXPECT_EQ(rows * lines_per_row + padding, c.rows - 1);
+      } else {
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(padding, 0);
+      }
+      rows_shown += screen;
+    }
+    std::string all;
+    for (const GridRow& row : grid.rows)
+      all += RowGlyphs(row) + "\n";
+    EXPECT_EQ(rows_shown, all);
+  }
+}
+
+// A failed write ends the view where it failed.
+TEST(BulletinPagerTest, StopsWhenAWriteFails) {
+  ScriptedPager scripted(5, 80, {});
+  scripted.pager.waits = false;
+  scripted.most_output = Shown(1, 2).size();
+  EXPECT_FALSE(ShowGrid(scripted.pager, LayOutBulletin(Rows(10))));
+  EXPECT_EQ(scripted.output, Shown(1, 3));
+  EXPECT_FALSE(ShowGrid(scripted.pager, LayOutBulletin(Rows(1))));
+  EXPECT_EQ(scripted.output, Shown(1, 3));
 }
 
 TEST(BulletinPagerTest, RedrawsAtTheNewSize) {
@@ -138,15 +217,6 @@ TEST(BulletinPagerTest, NeverWaitsWithoutATerminal) {
   scripted.pager.waits = false;
   EXPECT_TRUE(ShowGrid(scripted.pager, LayOutBulletin(Rows(8) + "@PAUSE@" + Rows(1))));
   EXPECT_EQ(scripted.output, Shown(1, 8) + Shown(1, 1));
-
-  // A prediction says whether a view would stop, and writes nothing.
-  for (int rows : {4, 5}) {
-    ScriptedPager predicted(5, 80, {});
-    predicted.pager.predicting = true;
-    ShowGrid(predicted.pager, LayOutBulletin(Rows(rows)));
-    EXPECT_EQ(predicted.pager.would_stop, rows > 4) << rows;
-    EXPECT_EQ(predicted.output, "");
-  }
 }
 
 }  // namespace

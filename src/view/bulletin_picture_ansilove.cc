@@ -4,6 +4,18 @@
 
 namespace dayscan {
 
+namespace {
+
+// What went wrong, in the viewer's words: the library's failure to make or
+// encode the picture is a lack of memory.
+std::string DrawingError(ansilove_ctx& context) {
+  if (context.error == ANSILOVE_MEMORY_ERROR || context.error == ANSILOVE_GD_ERROR)
+    return "not enough memory for the picture";
+  return ansilove_error(&context);
+}
+
+}  // namespace
+
 bool PicturesAvailable() {
   return true;
 }
@@ -31,7 +43,7 @@ bool DrawBulletinPicture(const BulletinGrid& grid, std::string& png, std::string
   if (drawn)
     png.assign(reinterpret_cast<const char*>(context.png.buffer), context.png.length);
   else
-    error = ansilove_error(&context);
+    error = DrawingError(context);
   context.buffer = nullptr;
   ansilove_clean(&context);
   return drawn;

@@ -80,6 +80,78 @@ TEST(BulletinPictureTest, APictureThatCannotBeWritten) {
   EXPECT_EQ(picture.height, kPictureCellHeight);
 }
 
+// The height in pixels that a PNG's header gives.
+std::uint32_t PictureHeight(const std::string& png) {
+  std::uint32_t height = 0;
+  for (std::size_t at = 20; at < 24 && at < png.size(); ++at)
+    height = height << 8 | static_cast<std::uint8_t>(png[at]);
+  return height;
+}
+
+// The whole picture is held while it is drawn, so a bulletin taller than
+// kMostPictureRows is refused, in the viewer's own words, before any of it
+// is drawn; one of that height is drawn.
+TEST(BulletinPictureTest, AtMostSoManyRows) {
+  if (!PicturesAvailable() || RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs libansilove and a POSIX shell";
+  ScopedTempDir dir;
+  auto rows = [](std::size_t count) {
+    std::string text;
+    for (std::size_t n = 0; n < count; ++n)
+      text += "@1E@row\r\n";
+    return text;
+  };
+  WriteFile("most.bbs", rows(kMostPictureRows));
+  WriteFile("more.bbs", rows(kMostPictureRows + 1));
+  WriteFile("tall.bbs", rows(300000));
+  ASSERT_EQ(DrawPicture("most.bbs", "most.png"), 0);
+  EXPECT_EQ(PictureHeight(ReadFile("most.png")), kMostPictureRows * kPictureCellHeight);
+  const std::string most = std::to_string(kMostPictureRows);
+  for (const char* name : {"more.bbs", "tall.bbs"}) {
+    CommandResult result =
+        RunCommand(ShellQuote(BBSVIEW_EXE) + " --png " + name + " refused.png 2>&1");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "bbsview: cannot draw '" + std::string(name) +
+                                 "': it has more than " + most + " rows, and at most " + most +
+                                 " can be drawn\n");
+    EXPECT_FALSE(FileExists("refused.png"));
+  }
+}
+
+// Short of memory the picture is a failure told in the viewer's words,
+// never an abort nor the drawing library's own words. The limits run down
+// to where the program cannot even be loaded (status 127); a sanitizer
+// build starts under none of them.
+TEST(BulletinPictureTest, OutOfMemoryIsAFailure) {
+  if (!PicturesAvailable() || RunCommand("ulimit -v 1000000").status != 0)
+    GTEST_SKIP() << "needs libansilove and a POSIX shell with ulimit -v";
+  ScopedTempDir dir;
+  std::string bulletin;
+  for (std::size_t n = 0; n < kMostPictureRows; ++n)
+    bulletin += "@1E@row\r\n";
+  WriteFile("most.bbs", bulletin);
+  int refused = 0;
+  int tried = 0;
+  for (int limit = 100000; limit >= 40000; limit -= 10000) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+    CommandResult result = RunCommand("ulimit -v " + std::to_string(limit) + "; " +
+                                      ShellQuote(BBSVIEW_EXE) + " --png most.bbs most.png 2>&1");
+    // Not loaded, or a sanitizer without the room it reserves for itself.
+    if (result.status == 127 || result.output.find("Sanitizer") != std::string::npos)
+      continue;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.output == "bbsview: out of memory\n" ||
+                result.output ==
+                    "bbsview: cannot draw 'most.bbs': not enough memory for the picture\n")
+        << result.output;
+    refused += result.status == 1;
+    ++tried;
+  }
+  if (tried == 0)
+    GTEST_SKIP() << "the program starts under none of the limits";
+  EXPECT_GT(refused, 0);
+}
+
 }  // namespace
 
 }  // namespace dayscan

@@ -13,6 +13,11 @@ constexpr char kResetAttributes[] = "\x1b[0m";
 
 std::string RowLine(const GridRow& row, bool colours, bool ascii) {
   std::string line;
+  AppendRowLine(line, row, colours, ascii);
+  return line;
+}
+
+void AppendRowLine(std::string& line, const GridRow& row, bool colours, bool ascii) {
   const Cell* previous = nullptr;
   for (const Cell& cell : row) {
     if (colours && (!previous || cell.fore != previous->fore || cell.back != previous->back))
@@ -23,7 +28,6 @@ std::string RowLine(const GridRow& row, bool colours, bool ascii) {
   if (colours && !row.empty())
     line += kResetAttributes;
   line += '\n';
-  return line;
 }
 
 }  // namespace dayscan

@@ -13,5 +13,7 @@ namespace dayscan {
 /// colour sequence and the row ends with the attributes reset, so that no
 /// colour reaches past its cells.
 std::string RowLine(const GridRow& row, bool colours, bool ascii = false);
+/// The same appended to `line`, which keeps its memory from row to row.
+void AppendRowLine(std::string& line, const GridRow& row, bool colours, bool ascii);
 
 }  // namespace dayscan

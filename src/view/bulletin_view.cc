@@ -1,9 +1,13 @@
 #include "view/bulletin_view.h"
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/stream_file.h"
 #include "platform/terminal.h"
 #include "platform/whole_file.h"
 #include "run/run_state.h"
@@ -13,6 +17,7 @@
 #include "view/bulletin_picture.h"
 #include "view/shown_name.h"
 #include "view/view_options.h"
+#include "view/view_output.h"
 
 namespace dayscan {
 
@@ -20,6 +25,9 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
+// A bulletin is read this much at a time, and only the rows of one piece
+// are ever laid out at once.
+constexpr std::size_t kPieceSize = 64 << 10;
 
 void Complain(const std::string& message) {
   std::fputs(("bbsview: " + message + "\n").c_str(), stderr);
@@ -35,21 +43,43 @@ std::string Quoted(const std::string& name) {
   return quoted;
 }
 
-struct Bulletin {
-  std::string name;
-  bool read = false;
-  std::string reason;
-  BulletinGrid grid;
-};
+void ComplainOfRead(const std::string& name, const std::string& reason) {
+  Complain("cannot read " + Quoted(name) + ": " + reason);
+}
 
-Bulletin ReadBulletin(const std::string& name) {
-  Bulletin bulletin;
-  bulletin.name = name;
-  std::string content;
-  bulletin.read = ReadWholeFile(name, content, bulletin.reason);
-  if (bulletin.read)
-    bulletin.grid = LayOutBulletin(content);
-  return bulletin;
+void ComplainOfWrite(const std::string& what, const ViewOutput& output) {
+  Complain("cannot write " + what + " to standard output: " + output.reason);
+}
+
+// Reads an open bulletin a piece at a time and hands its rows and pauses to
+// `out`, until its end or until `enough` says that no more is wanted. False
+// with the reason when a read fails.
+bool LayOutFile(InputFile& file, const LayoutOut& out, const std::function<bool()>& enough,
+                std::string& reason) {
+  // A code cut in two by the end of a piece is kept in front of the next.
+  std::vector<char> buffer(kPieceSize + kLongestCode);
+  BulletinLayout layout;
+  std::size_t kept = 0;
+  while (!layout.ended && !enough()) {
+    std::size_t got = 0;
+    if (!ReadInputFile(file, buffer.data() + kept, kPieceSize, got, reason))
+      return false;
+    std::string_view text(buffer.data(), kept + got);
+    std::size_t used = LayOutText(layout, text, got == 0, out);
+    kept += got - used;
+    std::memmove(buffer.data(), buffer.data() + used, kept);
+  }
+  return true;
+}
+
+// Opens the named bulletin, lays it out into `out` and closes it; false
+// with the reason when it could not be read.
+bool LayOutBulletinFile(const std::string& name, const LayoutOut& out,
+                        const std::function<bool()>& enough, std::string& reason) {
+  InputFile file;
+  bool read = OpenInputFile(name, file, reason) && LayOutFile(file, out, enough, reason);
+  CloseInputFile(file);
+  return read;
 }
 
 // The page's title: the file's name without its directories.
@@ -61,13 +91,32 @@ std::string PageTitle(const std::string& name) {
 }
 
 int WritePage(const ViewOptions& options) {
-  Bulletin bulletin = ReadBulletin(options.files[0]);
-  if (!bulletin.read) {
-    Complain("cannot read " + Quoted(bulletin.name) + ": " + bulletin.reason);
+  const std::string& name = options.files[0];
+  InputFile file;
+  std::string reason;
+  if (!OpenInputFile(name, file, reason)) {
+    ComplainOfRead(name, reason);
     return kFailed;
   }
-  if (!WriteToTerminal(BulletinPage(bulletin.grid, PageTitle(bulletin.name)))) {
-    Complain("cannot write the page to standard output");
+  ViewOutput output;
+  output.write = WriteStandardOutput;
+  PutOutput(output, PageStart(PageTitle(name)));
+  std::string row_text;
+  LayoutOut out{[&](const GridRow& row) {
+                  row_text.clear();
+                  AppendPageRow(row_text, row);
+                  PutOutput(output, row_text);
+                },
+                [] {}};
+  bool read = LayOutFile(file, out, [&] { return output.failed; }, reason);
+  CloseInputFile(file);
+  PutOutput(output, PageEnd());
+  if (!FlushOutput(output)) {
+    ComplainOfWrite("the page of " + Quoted(name), output);
+    return kFailed;
+  }
+  if (!read) {
+    ComplainOfRead(name, reason);
     return kFailed;
   }
   return 0;
@@ -78,15 +127,31 @@ int WritePicture(const ViewOptions& options) {
     Complain("--png is not available in this build");
     return kFailed;
   }
-  Bulletin bulletin = ReadBulletin(options.files[0]);
-  if (!bulletin.read) {
-    Complain("cannot read " + Quoted(bulletin.name) + ": " + bulletin.reason);
+  const std::string& name = options.files[0];
+  // The rows are kept up to the most that can be drawn; one more ends the
+  // reading.
+  BulletinGrid grid;
+  bool too_tall = false;
+  LayoutOut out{[&](const GridRow& row) {
+                  too_tall = grid.rows.size() == kMostPictureRows;
+                  if (!too_tall)
+                    grid.rows.push_back(row);
+                },
+                [] {}};
+  std::string reason;
+  if (!LayOutBulletinFile(name, out, [&] { return too_tall; }, reason)) {
+    ComplainOfRead(name, reason);
+    return kFailed;
+  }
+  if (too_tall) {
+    Complain("cannot draw " + Quoted(name) + ": it has more than " +
+             std::to_string(kMostPictureRows) + " rows, and at most " +
+             std::to_string(kMostPictureRows) + " can be drawn");
     return kFailed;
   }
   std::string png;
-  std::string reason;
-  if (!DrawBulletinPicture(bulletin.grid, png, reason)) {
-    Complain("cannot draw " + Quoted(bulletin.name) + ": " + reason);
+  if (!DrawBulletinPicture(grid, png, reason)) {
+    Complain("cannot draw " + Quoted(name) + ": " + reason);
     return kFailed;
   }
   if (!ReplaceWholeFile(options.picture, png, reason)) {
@@ -96,13 +161,21 @@ int WritePicture(const ViewOptions& options) {
   return 0;
 }
 
+// Gives the terminal its keys back however the view ends.
+struct KeysReleased {
+  ~KeysReleased() { ReleaseKeys(); }
+};
+
 int ShowBulletins(const ViewOptions& options) {
   // A terminal that takes escape sequences; a dumb one counts as a file.
   const bool terminal = OutputIsTerminal();
   const TerminalStyle style = OutputStyle();
+  ViewOutput output;
+  output.write = WriteStandardOutput;
+  output.hold_keys = HoldKeys;
   Pager pager;
-  pager.ops.write = [](std::string_view text) { WriteToTerminal(text); };
-  pager.ops.read_key = ReadKey;
+  pager.ops.write = [&](std::string_view text) { return PutOutput(output, text); };
+  pager.ops.read_key = [&] { return ReadyForKey(output) ? ReadKey() : KeyEvent{}; };
   pager.ops.size = TerminalSize;
   // In the background the view neither waits nor touches the terminal.
   pager.waits = MayDrawOnTerminal() && InputIsTerminal();
@@ -110,37 +183,34 @@ int ShowBulletins(const ViewOptions& options) {
                   (options.colours == ColourChoice::kAuto && terminal && style.colours);
   // Pipes and files get UTF-8; a terminal whose locale is not, stand-ins.
   pager.ascii = terminal && !style.utf8;
+  output.undecided = pager.waits;
+  KeysReleased keys_released;
 
-  std::vector<Bulletin> bulletins;
-  for (const std::string& name : options.files)
-    bulletins.push_back(ReadBulletin(name));
-  // Keys are held from the start when the view will stop for one, so that
-  // a key pressed while a page is drawn is not echoed into it; a view that
-  // never stops leaves the terminal's modes alone.
-  Pager prediction = pager;
-  prediction.predicting = true;
-  for (const Bulletin& bulletin : bulletins)
-    if (bulletin.read && !ShowGrid(prediction, bulletin.grid))
-      break;
-  if (prediction.would_stop)
-    HoldKeys();
-
+  LayoutOut out{[&](const GridRow& row) { ShowRow(pager, row); }, [&] { ShowPause(pager); }};
   int status = 0;
-  for (const Bulletin& bulletin : bulletins) {
-    if (!bulletin.read) {
-      Complain("cannot read " + Quoted(bulletin.name) + ": " + bulletin.reason);
+  const std::string* shown = nullptr;
+  for (const std::string& name : options.files) {
+    shown = &name;
+    std::string reason;
+    bool read = LayOutBulletinFile(name, out, [&] { return pager.stopped; }, reason);
+    EndBulletin(pager);
+    if (!read) {
+      // What was shown comes out before what is said of the file.
+      if (FlushOutput(output))
+        ComplainOfRead(name, reason);
       status = kFailed;
-    } else if (!ShowGrid(pager, bulletin.grid)) {
-      break;
     }
+    if (output.failed || pager.stopped)
+      break;
   }
-  ReleaseKeys();
+  if (!FlushOutput(output)) {
+    ComplainOfWrite(Quoted(*shown), output);
+    return kFailed;
+  }
   return status;
 }
 
-}  // namespace
-
-int ViewBulletins(int argc, const char* const* argv) {
+int Run(int argc, const char* const* argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   ViewOptions options;
   std::string error;
@@ -149,16 +219,22 @@ int ViewBulletins(int argc, const char* const* argv) {
     std::fputs("Try 'bbsview --help' for more information.\n", stderr);
     return kUsageError;
   }
+  std::string reason;
   switch (options.mode) {
     case ViewMode::kHelp:
-      return WriteToTerminal(ViewUsage() + (PicturesAvailable()
-                                                ? ""
-                                                : "\nPictures (--png) are not available in this "
-                                                  "build.\n"))
-                 ? 0
-                 : kFailed;
+      if (WriteStandardOutput(ViewUsage() + (PicturesAvailable()
+                                                 ? ""
+                                                 : "\nPictures (--png) are not available in "
+                                                   "this build.\n"),
+                              reason))
+        return 0;
+      Complain("cannot write the help to standard output: " + reason);
+      return kFailed;
     case ViewMode::kVersion:
-      return WriteToTerminal(std::string("bbsview (DAYSCAN) ") + kVersion + "\n") ? 0 : kFailed;
+      if (WriteStandardOutput(std::string("bbsview (DAYSCAN) ") + kVersion + "\n", reason))
+        return 0;
+      Complain("cannot write the version to standard output: " + reason);
+      return kFailed;
     case ViewMode::kHtml:
       return WritePage(options);
     case ViewMode::kPicture:
@@ -167,6 +243,18 @@ int ViewBulletins(int argc, const char* const* argv) {
       break;
   }
   return ShowBulletins(options);
+}
+
+}  // namespace
+
+int ViewBulletins(int argc, const char* const* argv) {
+  ReportClosedOutput();
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    Complain("out of memory");
+    return kFailed;
+  }
 }
 
 }  // namespace dayscan

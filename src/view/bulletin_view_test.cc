@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
 #include "platform/test_terminal.h"
 #include "test_util.h"
 
@@ -60,6 +65,13 @@ TEST(BulletinViewTest, UsageErrorsAndFailuresOnStandardError) {
   } cases[] = {
       {"", 2, std::string("bbsview: no bulletin named\n") + kTryHelp},
       {"--bogus a.bbs", 2, std::string("bbsview: unknown option '--bogus'\n") + kTryHelp},
+      // An option is shown escaped as a file name is.
+      {"'--bo\x1b]0;owned\x07gus' a.bbs", 2,
+       std::string("bbsview: unknown option '--bo\\x1B]0;owned\\x07gus'\n") + kTryHelp},
+      {"'--color=\x1b[2J' a.bbs", 2,
+       std::string("bbsview: invalid argument '\\x1B[2J' for --color; valid are always, never, "
+                   "auto\n") +
+           kTryHelp},
       {"--color=sometimes a.bbs", 2,
        std::string("bbsview: invalid argument 'sometimes' for --color; valid are always, never, "
                    "auto\n") +
@@ -128,6 +140,145 @@ TEST(BulletinViewTest, ColoursWhenAsked) {
   ViewerRun no_colour = RunViewer("--color=always a.bbs", "</dev/null", "NO_COLOR=1");
   EXPECT_EQ(no_colour.status, 0);
   EXPECT_EQ(no_colour.out, coloured);
+}
+
+// A write to standard output that fails, on a full disk or a closed
+// output, fails the view with a line that says what could not be written.
+TEST(BulletinViewTest, EveryFailedWriteIsAFailure) {
+  if (RunCommand("test -w /dev/full").status != 0)
+    GTEST_SKIP() << "needs /dev/full and a POSIX shell";
+  ScopedTempDir dir;
+  WriteFile("a.bbs", "@1E@a\r\n");
+  std::string tall;
+  for (int n = 0; n < 5000; ++n)
+    tall += "@1E@a line of the tall bulletin, to fill a pipe\r\n";
+  WriteFile("tall.bbs", tall);
+  struct Case {
+    std::string arguments;
+    std::string output;  // where standard output goes
+    std::string err;
+  } cases[] = {
+      {"a.bbs", ">/dev/full",
+       "bbsview: cannot write 'a.bbs' to standard output: No space left on device\n"},
+      {"--color=always a.bbs", ">/dev/full",
+       "bbsview: cannot write 'a.bbs' to standard output: No space left on device\n"},
+      {"--html a.bbs", ">/dev/full",
+       "bbsview: cannot write the page of 'a.bbs' to standard output: No space left on device\n"},
+      {"--help", ">/dev/full",
+       "bbsview: cannot write the help to standard output: No space left on device\n"},
+      {"--version", ">/dev/full",
+       "bbsview: cannot write the version to standard output: No space left on device\n"},
+      {"a.bbs", ">&-", "bbsview: cannot write 'a.bbs' to standard output: Bad file descriptor\n"},
+      {"--html a.bbs", ">&-",
+       "bbsview: cannot write the page of 'a.bbs' to standard output: Bad file descriptor\n"},
+      // The reader of the pipe goes after its first byte.
+      {"a.bbs tall.bbs", "| head -c 1 >/dev/null",
+       "bbsview: cannot write 'tall.bbs' to standard output: Broken pipe\n"},
+      {"--color=always tall.bbs", "| head -c 1 >/dev/null",
+       "bbsview: cannot write 'tall.bbs' to standard output: Broken pipe\n"},
+      {"--html tall.bbs", "| head -c 1 >/dev/null",
+       "bbsview: cannot write the page of 'tall.bbs' to standard output: Broken pipe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments + " " + c.output);
+    bool piped = c.output[0] == '|';
+    RunCommand("{ " + ShellQuote(BBSVIEW_EXE) + " " + c.arguments + " </dev/null 2>err.txt " +
+               (piped ? "" : c.output) + "; echo $? >status.txt; } " + (piped ? c.output : ""));
+    EXPECT_EQ(ReadFile("status.txt"), "1\n");
+    EXPECT_EQ(ReadFile("err.txt"), c.err);
+  }
+}
+
+// A device never ends and is no bulletin, so it is not read; input that
+// goes on past a byte 26 is read no further.
+TEST(BulletinViewTest, DevicesAndEndlessInput) {
+  if (RunCommand("test -c /dev/zero && test -c /dev/urandom").status != 0)
+    GTEST_SKIP() << "needs /dev/zero, /dev/urandom and a POSIX shell";
+  ScopedTempDir dir;
+  struct Case {
+    std::string arguments;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"/dev/zero", "</dev/null", 1, "", "bbsview: cannot read '/dev/zero': Is a device\n"},
+      {"--html /dev/urandom", "</dev/null", 1, "",
+       "bbsview: cannot read '/dev/urandom': Is a device\n"},
+      {"--png /dev/zero z.png", "</dev/null", 1, "",
+       "bbsview: cannot read '/dev/zero': Is a device\n"},
+      {"-", "</dev/zero", 1, "", "bbsview: cannot read '-': Is a device\n"},
+      {"-", "< /dev/null; { printf 'a\\r\\n\\032'; cat /dev/zero; } | " +
+                ShellQuote(BBSVIEW_EXE) + " -",
+       0, "a\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments + " " + c.input);
+    ViewerRun run = RunViewer(c.arguments, c.input);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  // Random bytes hold a byte 26 soon.
+  CommandResult random =
+      RunCommand("cat /dev/urandom | " + ShellQuote(BBSVIEW_EXE) + " - >/dev/null 2>&1");
+  EXPECT_EQ(random.status, 0);
+}
+
+// The peak memory of the viewer, by GNU time: however large the bulletin,
+// and through a pipe too, it holds only a piece and a screen at a time, so
+// it peaks at no more than 16 MiB. A sanitizer build (libasan linked) takes
+// more than that to show its version, and ten times as long: there the
+// bulletin is a tenth as large, and the peak at most 2 MiB above that of
+// --version.
+TEST(BulletinViewTest, PeakMemoryOfALargeBulletin) {
+  if (RunCommand("test -x /usr/bin/time").status != 0)
+    GTEST_SKIP() << "needs GNU time and a POSIX shell";
+  ScopedTempDir dir;
+  const std::string viewer = "/usr/bin/time -f %M -o peak.txt " + ShellQuote(BBSVIEW_EXE);
+  auto peak = [] {
+    // GNU time puts a line about a non-zero status in front of the figure.
+    std::string text = ReadFile("peak.txt");
+    std::size_t line = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
+    return std::stol(line == std::string::npos ? text : text.substr(line + 1));
+  };
+  const bool sanitized =
+      RunCommand("ldd " + ShellQuote(BBSVIEW_EXE) + " | grep -q libasan").status == 0;
+  RunCommand(viewer + " --version >/dev/null");
+  const long most = std::max(16L * 1024, sanitized ? peak() + 2 * 1024 : 0);
+  // NUL bytes, which are blank cells: 2,621,440 full rows (a tenth in a
+  // sanitizer build) between a first and a last line, the file sparse.
+  const std::uintmax_t blanks = sanitized ? 20u << 20 : 200u << 20;
+  const std::string first = "@1E@the first line\r\n";
+  WriteFile("big.bbs", first);
+  std::filesystem::resize_file("big.bbs", first.size() + blanks);
+  {
+    std::ofstream file("big.bbs", std::ios::binary | std::ios::app);
+    file << "\r\n@0F@the last line\r\n";
+  }
+  const std::size_t rows = 1 + blanks / kColumns + 1;
+  WriteFile("empty.bbs", "");
+  const std::string empty_page = RunViewer("--html empty.bbs").out;
+  const std::size_t page_lines = std::count(empty_page.begin(), empty_page.end(), '\n');
+  struct Case {
+    const char* what;
+    std::string command;
+    std::size_t lines;
+  } cases[] = {
+      {"plain", viewer + " big.bbs </dev/null", rows},
+      {"plain through a pipe", "cat big.bbs | " + viewer + " -", rows},
+      {"coloured through a pipe", "cat big.bbs | " + viewer + " --color=always -", rows},
+      {"the page", viewer + " --html big.bbs </dev/null", rows + page_lines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandResult result = RunCommand("{ " + c.command + "; echo $? >status.txt; } | wc -l");
+    EXPECT_EQ(ReadFile("status.txt"), "0\n");
+    EXPECT_EQ(std::stoul(result.output), c.lines);
+    EXPECT_LE(peak(), most) << "KiB";
+    std::cout << "[ peak RSS ] " << c.what << ", " << (blanks >> 20) << " MiB: " << peak()
+              << " KiB\n";
+  }
 }
 
 }  // namespace

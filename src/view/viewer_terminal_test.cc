@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <sstream>
 
 #include "platform/test_terminal.h"
@@ -266,6 +269,86 @@ TEST(ViewerTerminalTest, StoppedAndBroughtBackAndInTheBackground) {
   TypeLine(pane, "stty -a > after.txt");
   ASSERT_TRUE(WaitForLine("after.txt"));
   EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
+}
+
+// The markers on the pane's rows, in their order: "B042" begins line 42 of
+// the bulletin below and "E042" ends it.
+std::vector<std::string> Markers(const std::vector<std::string>& rows) {
+  std::vector<std::string> markers;
+  for (const std::string& row : rows) {
+    for (std::size_t at = row.find_first_of("BE"); at != std::string::npos;
+         at = row.find_first_of("BE", at + 1)) {
+      if (at + 4 <= row.size() && std::isdigit(static_cast<unsigned char>(row[at + 1])))
+        markers.push_back(row.substr(at, 4));
+    }
+  }
+  return markers;
+}
+
+int MarkerNumber(const std::string& marker) {
+  return std::stoi(marker.substr(1));
+}
+
+// On a terminal narrower than the bulletin's lines, each line takes the rows
+// it wraps to: paged with Space or with Enter, every line's beginning and
+// end are shown, in order, the first line's included, and no screen shows
+// anything twice.
+TEST(ViewerTerminalTest, EveryLineShownAtAnyWidth) {
+  if (!TmuxAvailable())
+    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
+  std::string bulletin;
+  std::vector<std::string> all;
+  for (int n = 0; n < 100; ++n) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%03d", n);
+    bulletin += "@0E@B" + std::string(number) + std::string(71, '.') + "E" + number + "\r\n";
+    all.push_back("B" + std::string(number));
+    all.push_back("E" + std::string(number));
+  }
+  struct Case {
+    int columns;
+    int rows;
+    const char* key;
+  } cases[] = {{60, 20, "Space"}, {40, 12, "Space"}, {80, 25, "Space"},
+               {60, 20, "Enter"}, {40, 12, "Enter"}, {80, 25, "Enter"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " " + c.key);
+    ScopedTempDir dir;
+    WriteFile("TODAY.BBS", bulletin);
+    TmuxPane pane(dir.path, ViewerCommand("TODAY.BBS"), c.rows);
+    pane.Tmux("resize-window -t dayscan -x " + std::to_string(c.columns) + " -y " +
+              std::to_string(c.rows));
+    pane.Start();
+    std::vector<std::string> seen;
+    int last = -1;
+    for (int screens = 0; screens < 200; ++screens) {
+      std::vector<std::string> markers;
+      bool ended = false;
+      // The next screen: a prompt below rows past the last screen's, or the end.
+      ASSERT_TRUE(WaitUntil([&] {
+        ended = pane.ExitStatus() >= 0;
+        std::vector<std::string> shown = PaneRows(pane, c.rows);
+        bool prompt = shown.back().rfind("More?", 0) == 0;
+        markers = Markers(shown);
+        return ended ||
+               (prompt && !markers.empty() && MarkerNumber(markers.back()) > last);
+      })) << pane.Tmux("capture-pane -p -t dayscan");
+      for (std::size_t n = 1; n < markers.size(); ++n)
+        EXPECT_LT(std::find(all.begin(), all.end(), markers[n - 1]),
+                  std::find(all.begin(), all.end(), markers[n]))
+            << "screen " << screens << ": " << markers[n - 1] << " before " << markers[n];
+      for (const std::string& marker : markers) {
+        if (std::find(seen.begin(), seen.end(), marker) == seen.end())
+          seen.push_back(marker);
+      }
+      if (ended)
+        break;
+      last = MarkerNumber(markers.back());
+      pane.Tmux("send-keys -t dayscan " + std::string(c.key));
+    }
+    EXPECT_EQ(seen, all);
+    EXPECT_EQ(ReadFile("status.txt"), "0\n");
+  }
 }
 
 // A terminal whose locale is not UTF-8 gets ASCII stand-ins for the glyphs;

@@ -9,45 +9,46 @@
 namespace dayscan {
 namespace {
 
-TEST(WholeFileTest, ReadsAndReplacesWholeFiles) {
-  ScopedTempDir dir;
-  std::string bytes("one\r\n\0two\x1a", 10);
-  std::string content;
-  std::string reason;
-  WriteFile("bulletin", bytes);
-  EXPECT_TRUE(ReadWholeFile("bulletin", content, reason));
-  EXPECT_EQ(content, bytes);
+namespace fs = std::filesystem;
 
-  EXPECT_TRUE(ReplaceWholeFile("bulletin", "new", reason));
-  EXPECT_EQ(ReadFile("bulletin"), "new");
+// Written as a bulletin is: a new file beside the old one, renamed in place,
+// with the old file's mode; a link stays and its file is replaced.
+TEST(WholeFileTest, ReplacesAWholeFileAsTheBulletinsAre) {
+  ScopedTempDir dir;
+  std::string reason;
+  WriteFile("picture.png", "old");
+  EXPECT_TRUE(ReplaceWholeFile("picture.png", std::string("new\0png", 7), reason)) << reason;
+  EXPECT_EQ(ReadFile("picture.png"), std::string("new\0png", 7));
   MakeDirectory("empty");
-  EXPECT_TRUE(ReplaceWholeFile("empty/picture", "", reason));
+  EXPECT_TRUE(ReplaceWholeFile("empty/picture", "", reason)) << reason;
   EXPECT_EQ(ReadFile("empty/picture"), "");
+
+  fs::permissions("picture.png", fs::perms(0640));
+  if (fs::status("picture.png").permissions() != fs::perms(0640))
+    GTEST_SKIP() << "the file system keeps no permission bits";
+  EXPECT_TRUE(ReplaceWholeFile("picture.png", "newer", reason)) << reason;
+  EXPECT_EQ(fs::status("picture.png").permissions(), fs::perms(0640));
+  std::error_code error;
+  fs::create_symlink("picture.png", "link.png", error);
+  if (error)
+    GTEST_SKIP() << "no symbolic links here: " << error.message();
+  EXPECT_TRUE(ReplaceWholeFile("link.png", "newest", reason)) << reason;
+  EXPECT_TRUE(fs::is_symlink("link.png"));
+  EXPECT_EQ(ReadFile("picture.png"), "newest");
+  EXPECT_EQ(DirectoryListing(), (std::vector<std::string>{"./empty", "./empty/picture",
+                                                          "./link.png", "./picture.png"}));
 }
 
-TEST(WholeFileTest, SaysWhyAFileCannotBeReadOrWritten) {
+TEST(WholeFileTest, SaysWhyAFileCannotBeWrittenAndLeavesNothing) {
   ScopedTempDir dir;
   MakeDirectory("folder");
-  std::string content;
-  struct Case {
-    const char* name;
-    bool write;
-  } cases[] = {{"missing", false}, {"folder", false}, {"missing/picture", true}, {"folder", true}};
-  for (const Case& c : cases) {
+  for (const char* name : {"missing/picture", "folder"}) {
     std::string reason;
-    bool done = c.write ? ReplaceWholeFile(c.name, "x", reason)
-                        : ReadWholeFile(c.name, content, reason);
-    EXPECT_FALSE(done) << c.name;
-    EXPECT_FALSE(reason.empty()) << c.name;
+    EXPECT_FALSE(ReplaceWholeFile(name, "x", reason)) << name;
+    EXPECT_FALSE(reason.empty()) << name;
+    EXPECT_EQ(reason.find(name), std::string::npos) << reason;
   }
-  // A failed replacement leaves nothing behind.
-  EXPECT_TRUE(FileExists("folder"));
-  std::string reason;
-  EXPECT_FALSE(ReplaceWholeFile("folder", "x", reason));
-  int entries = 0;
-  for (auto& entry : std::filesystem::directory_iterator(dir.path))
-    entries += entry.path().filename() != "folder";
-  EXPECT_EQ(entries, 0);
+  EXPECT_EQ(DirectoryListing(), std::vector<std::string>{"./folder"});
 }
 
 }  // namespace

@@ -69,10 +69,10 @@ TEST(BulletinPictureTest, APictureThatCannotBeWritten) {
   MakeDirectory("folder");
   CommandResult result = RunCommand(ShellQuote(BBSVIEW_EXE) + " --png a.bbs missing/a.png");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output, "bbsview: cannot write 'missing/a.png': No such file or directory\n");
+  EXPECT_EQ(result.output, "bbsview: cannot write 'missing/a.png': the directory does not exist\n");
   result = RunCommand(ShellQuote(BBSVIEW_EXE) + " --png a.bbs folder");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output, "bbsview: cannot write 'folder': Is a directory\n");
+  EXPECT_EQ(result.output, "bbsview: cannot write 'folder': it is a directory\n");
   // An old picture is replaced whole.
   ASSERT_EQ(DrawPicture("a.bbs", "old.png"), 0);
   Picture picture;

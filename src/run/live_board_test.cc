@@ -274,5 +274,48 @@ TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
   }
 }
 
+// Lines that all hold today's stamp below separator lines give the quick
+// search something to note in every line; what it keeps of the pieces it
+// has searched ahead stays small all the same, on every core and on two.
+TEST(LiveBoard, PeakMemoryOfDenseStampLines) {
+  if (RunCommand("test -x /usr/bin/time").status != 0)
+    GTEST_SKIP() << "needs GNU time, run from a POSIX shell";
+  constexpr std::uintmax_t k64MiB = 64u << 20;
+  const std::string stamp = MakeTodayStamp(LocalDate());
+  struct Case {
+    const char* what;
+    std::string line;  // repeated to fill the log
+  } cases[] = {
+      {"separator lines holding the stamp", "------------------[" + stamp + "\r\n"},
+      {"stamp lines below two separator lines each",
+       std::string(kSeparator) + "\r\n" + kSeparator + "\r\n14:05 x [" + stamp + "\r\n"},
+  };
+  std::vector<std::string> cores = {""};
+  if (RunCommand("taskset -c 0,1 true").status == 0)
+    cores.push_back("taskset -c 0,1 ");
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteBoard("1", {});
+    {
+      std::ofstream log("logs/ACTIVITY.001", std::ios::binary);
+      const std::string block = Lines(c.line.substr(0, c.line.size() - 2).c_str(), 4096);
+      for (std::uintmax_t written = 0; written < k64MiB; written += block.size())
+        log << block;
+    }
+    for (const std::string& taskset : cores) {
+      SCOPED_TRACE(std::string(c.what) + (taskset.empty() ? ", every core" : ", two cores"));
+      RunCommand("yes | " + taskset + "/usr/bin/time -f %M -o peak.txt " +
+                 ShellQuote(DAYSCAN_EXE) + " OUT >/dev/null");
+      std::string peak = ReadFile("peak.txt");
+      peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
+      ASSERT_FALSE(peak.empty());
+      EXPECT_LE(std::stol(peak), 16 * 1024) << "KiB";
+      std::cout << "[ peak RSS ] " << c.what << (taskset.empty() ? "" : ", two cores") << ": "
+                << std::stol(peak) << " KiB\n";
+      EXPECT_TRUE(IsWholeBulletin(ReadFile("OUT.BBS")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dayscan

@@ -26,6 +26,7 @@ struct SearchShape {
   int threads = 1;            // at most; the calling thread is one of them
   std::int64_t piece_bytes = 2 << 20;
   std::size_t read_bytes = 128 << 10;
+  std::size_t most_findings = kMostFindings;  // a piece keeps
 };
 
 /// The shape for this machine: a thread for every core it may use, up to

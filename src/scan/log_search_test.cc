@@ -16,14 +16,32 @@ namespace {
 constexpr char kSeparator[] = "------------------";
 
 // Shapes that put piece borders everywhere in a small log, on one thread
-// and on three, beside the shape of this machine.
+// and on three, beside the shape of this machine; and pieces that keep a
+// finding or two, so that they are cut short in a small log.
 std::vector<SearchShape> Shapes() {
   std::vector<SearchShape> shapes = {MachineSearchShape()};
   for (std::int64_t piece : {1, 2, 3, 7, 50, 4096}) {
     for (int threads : {1, 3})
       shapes.push_back(SearchShape{false, threads, piece, 64});
   }
+  for (std::size_t most : {1, 2}) {
+    for (std::int64_t piece : {50, 300, 4096})
+      shapes.push_back(SearchShape{false, 2, piece, 64, most});
+  }
   return shapes;
+}
+
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int n = 0; n < count; ++n)
+    repeated += text;
+  return repeated;
+}
+
+std::string ShapeName(const SearchShape& shape) {
+  return "pieces of " + std::to_string(shape.piece_bytes) + " bytes, " +
+         std::to_string(shape.threads) + " threads, " + std::to_string(shape.most_findings) +
+         " findings kept";
 }
 
 std::string Describe(const ScanOutcome& outcome) {
@@ -114,6 +132,17 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
        LogLines({kSeparator}) + long_line + "\n" + TestRecord(TodayHeader("BOB"))},
       {"a header line of the longest length read, in LF alone",
        LogLines({kSeparator}) + longest_line + "\n" + TestRecord(TodayHeader("BOB"))},
+      // Every line a separator line holding today's stamp: every line is
+      // one to judge, more than a piece keeps.
+      {"dense stamp lines", Repeated(std::string(kSeparator) + "[03/14/95\r\n", 400) +
+                                TestRecord(TodayHeader("ANN"))},
+      {"dense stamp lines among records",
+       TestRecord(TodayHeader("ANN")) + Repeated(std::string(kSeparator) + "[03/14/95 x\r\n", 101) +
+           TestRecord(TodayHeader("BOB")) + Repeated(std::string(kSeparator) + "[03/14/95\r\n", 60) +
+           TestRecord(OtherDayHeader("OLD")) + TestRecord(TodayHeader("CID"))},
+      {"dense header lines of today",
+       Repeated(TestRecord(TodayHeader("ANN")), 30) + LogLines({kSeparator, kSeparator}) +
+           Repeated(TestRecord(TodayHeader("BOB")), 30)},
       {"lines that end in LF alone",
        std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n14:09 Logged: 4 min, was\n"},
   };
@@ -126,8 +155,7 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
     line_by_line.line_by_line = true;
     const std::string expected = Describe(ScanTestLogs("2", c.include_local, line_by_line));
     for (const SearchShape& shape : Shapes()) {
-      SCOPED_TRACE("pieces of " + std::to_string(shape.piece_bytes) + " bytes, " +
-                   std::to_string(shape.threads) + " threads");
+      SCOPED_TRACE(ShapeName(shape));
       EXPECT_EQ(Describe(ScanTestLogs("2", c.include_local, shape)), expected);
     }
   }

@@ -40,7 +40,16 @@ struct PieceFindings {
   /// The data ended in the piece (the end of the file, a byte 26, a file cut
   /// short, a failed read): from `stop` on the log must be read line by line.
   bool ended = false;
+  /// The piece held more lines to judge than a piece keeps (a log of dense
+  /// stamp lines): `headers` are the ones before the rest, and the lines
+  /// after them up to `next_line`, the next piece's first, are read line by
+  /// line.
+  bool cut = false;
+  std::int64_t next_line = INT64_MAX;
 };
+
+/// A piece keeps at most this many findings: a few kilobytes a piece.
+inline constexpr std::size_t kMostFindings = 256;
 
 /// What every piece of one log's search shares.
 struct PieceSearch {
@@ -49,6 +58,9 @@ struct PieceSearch {
   std::int64_t piece_bytes = 1 << 20;
   std::size_t read_bytes = 128 << 10;
   StampSearch today;
+  /// The most findings a piece keeps, so that what the pieces searched
+  /// ahead hold stays small whatever the lines hold.
+  std::size_t most_findings = kMostFindings;
 };
 
 /// The bytes of the log that one thread holds while it searches a piece.

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/access_rights.h"
 #include "platform/failure.h"
 #include "platform/native_path.h"
 #include "platform/pending_files.h"
@@ -246,6 +247,7 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
     // some of them.
     [[maybe_unused]] int owner_kept = fchown(fd, old.st_uid, old.st_gid);
     [[maybe_unused]] int mode_kept = fchmod(fd, old.st_mode & 07777);
+    KeepAccessRights(AT_FDCWD, target.c_str(), fd);
   }
   replacement.handle = fd;
   return replacement;

@@ -5,6 +5,7 @@
 
 #include "bulletin/bulletin_end.h"
 #include "bulletin/rip_bulletin.h"
+#include "platform/signal_run_line.h"
 #include "run/error_recovery.h"
 #include "run/run_end.h"
 #include "screen/status_screen.h"
@@ -59,6 +60,7 @@ std::string BuildRipBulletinIfTemplate(RunState& run) {
 }  // namespace
 
 std::string RipStep(RunState& run) {
+  SetSignalRunLineEnd(", new bulletin in place, old RIP bulletin kept");
   // A failure here comes after the text bulletin is complete and closed, so
   // it does not go to error recovery, which would write its closing section
   // once more: the text bulletin stays as it is and the run ends as usual,

@@ -43,8 +43,8 @@ SearchShape MachineSearchShape() {
 }
 
 LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view stamp,
-                     const SearchShape& shape)
-    : search_{std::move(read), length, std::max<std::int64_t>(shape.piece_bytes, 1),
+                     const SearchShape& shape, NextData next_data)
+    : search_{std::move(read), std::move(next_data), length, std::max<std::int64_t>(shape.piece_bytes, 1),
               std::max(shape.read_bytes, kLeastRead), StampSearch(stamp),
               std::max<std::size_t>(shape.most_findings, 1)} {
   pieces_ = length > 0 ? (length + search_.piece_bytes - 1) / search_.piece_bytes : 0;

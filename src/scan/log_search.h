@@ -36,8 +36,9 @@ SearchShape MachineSearchShape();
 struct LogSearch {
   /// The search of the log of `length` bytes that `read` reads, for header
   /// lines of `stamp`, which must outlive it.
+  /// `next_data` passes over the log's holes, when it has any.
   LogSearch(PositionalRead read, std::int64_t length, std::string_view stamp,
-            const SearchShape& shape);
+            const SearchShape& shape, NextData next_data = {});
   ~LogSearch();
   LogSearch(const LogSearch&) = delete;
   LogSearch& operator=(const LogSearch&) = delete;

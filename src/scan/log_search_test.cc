@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,21 @@ std::string Describe(const ScanOutcome& outcome) {
   if (outcome.failure)
     text += "failure " + std::to_string(outcome.failure->code) + ": " + outcome.failure->what + "\n";
   return text + "screen [" + outcome.shown_name + "] [" + outcome.shown_log + "]\n";
+}
+
+// Writes node 2's log beside node 1's, and expects every shape of the
+// search to find in them what the line-by-line search finds reading every
+// byte, the NUL bytes of holes included.
+void ExpectEveryShapeFindsTheSame(const std::vector<SearchShape>& shapes,
+                                  std::string_view include_local = "YES") {
+  WriteTestLog(2, TestRecord(TodayHeader("NEXT")));
+  SearchShape line_by_line;
+  line_by_line.line_by_line = true;
+  const std::string expected = Describe(ScanTestLogs("2", include_local, line_by_line, false));
+  for (const SearchShape& shape : shapes) {
+    SCOPED_TRACE(shape.line_by_line ? "line by line" : ShapeName(shape));
+    EXPECT_EQ(Describe(ScanTestLogs("2", include_local, shape)), expected);
+  }
 }
 
 // Every shape of the search finds what the line-by-line search finds.
@@ -150,14 +168,76 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     WriteTestLog(1, c.log);
-    WriteTestLog(2, TestRecord(TodayHeader("NEXT")));
-    SearchShape line_by_line;
-    line_by_line.line_by_line = true;
-    const std::string expected = Describe(ScanTestLogs("2", c.include_local, line_by_line));
-    for (const SearchShape& shape : Shapes()) {
-      SCOPED_TRACE(ShapeName(shape));
-      EXPECT_EQ(Describe(ScanTestLogs("2", c.include_local, shape)), expected);
+    ExpectEveryShapeFindsTheSame(Shapes(), c.include_local);
+  }
+}
+
+// Writes node `node`'s log of `parts`: each text followed by a hole of that
+// many bytes, which the file system need not store.
+void WriteSparseLog(int node, const std::vector<std::pair<std::string, std::uintmax_t>>& parts) {
+  WriteTestLog(node, "");
+  for (const auto& [text, hole] : parts) {
+    {
+      std::ofstream log(TestLogPath(node), std::ios::binary | std::ios::app);
+      log << text;
     }
+    std::filesystem::resize_file(TestLogPath(node), std::filesystem::file_size(TestLogPath(node)) + hole);
+  }
+}
+
+// A sparse log is searched as if its holes were read: the line-by-line
+// search and the quick one, past the holes, find what the line-by-line
+// search finds reading every NUL byte. Holes longer than a line is read
+// and than a piece, inside every kind of line.
+TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
+  constexpr std::uintmax_t kHole = 3 << 20;
+  const std::string logged = "14:09 Logged: 4 min, w\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::uintmax_t>> parts;
+  } cases[] = {
+      {"a hole before the first record",
+       {{"", kHole}, {TestRecord(TodayHeader("ANN")) + TestRecord(TodayHeader("BOB")), 0}}},
+      {"a hole between records",
+       {{TestRecord(TodayHeader("ANN")), kHole}, {TestRecord(TodayHeader("BOB")), 0}}},
+      {"a hole inside a separator line",
+       {{TestRecord(TodayHeader("ANN")) + "---------", kHole},
+        {"---------\r\n" + TodayHeader("HIDDEN") + "\r\n" + logged +
+             TestRecord(TodayHeader("BOB")),
+         0}}},
+      {"a hole at the end of a line holding a separator",
+       {{"x", kHole}, {std::string(kSeparator) + "\r\n" + TodayHeader("ANN") + "\r\n" + logged, 0}}},
+      {"a hole inside a header line of today",
+       {{TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}) + "14:05 CUT [1] - TOWN", kHole},
+        {" at 2400 on 03/14/95 14:05:00\r\n" + logged + TestRecord(TodayHeader("BOB")), 0}}},
+      {"a hole where the header line begins",
+       {{LogLines({kSeparator}), kHole}, {TodayHeader("ANN") + "\r\n" + logged, 0}}},
+      {"a hole inside the stamp",
+       {{LogLines({kSeparator}) + "14:05 ANN [1] - TOWN at 2400 on 03/1", kHole},
+        {"4/95 14:05:00\r\n" + logged + TestRecord(TodayHeader("BOB")), 0}}},
+      {"a hole inside an activity line of today",
+       {{LogLines({kSeparator, TodayHeader("ANN")}) + "14:06 ", kHole},
+        {"A.ZIP downloaded\r\n" + logged + TestRecord(TodayHeader("BOB")), 0}}},
+      {"two holes in one line",
+       {{TestRecord(TodayHeader("ANN")) + "x", kHole}, {"y", kHole},
+        {"\r\n" + TestRecord(TodayHeader("BOB")), 0}}},
+      {"a line end right after a hole",
+       {{"x", kHole}, {"\n" + std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n" + logged, 0}}},
+      {"a line end right after a hole in a separator line",
+       {{TestRecord(TodayHeader("ANN")) + kSeparator, kHole},
+        {"\n" + TodayHeader("BOB") + "\n" + logged, 0}}},
+      {"a hole at the end of the log", {{TestRecord(TodayHeader("ANN")), kHole}}},
+      {"a hole after a separator line at the end of the log",
+       {{TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}), kHole}}},
+  };
+  std::vector<SearchShape> shapes = {MachineSearchShape(), SearchShape{true}};
+  for (std::int64_t piece : {4096, 1 << 16})
+    shapes.push_back(SearchShape{false, 3, piece, 4096, 2});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteSparseLog(1, c.parts);
+    ExpectEveryShapeFindsTheSame(shapes);
   }
 }
 

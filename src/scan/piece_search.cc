@@ -210,6 +210,13 @@ PieceFindings Conclude(PieceScan& scan, std::optional<std::int64_t> data_end, st
 
 }  // namespace
 
+std::int64_t PastHole(const PieceSearch& search, std::string_view bytes, std::int64_t end,
+                      std::int64_t limit) {
+  if (!search.next_data || bytes.empty() || bytes.back() != '\0')
+    return end;
+  return std::clamp(search.next_data(end), end, limit);
+}
+
 PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWindow& w) {
   w.start = 0;
   w.size = 0;
@@ -244,7 +251,8 @@ PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWi
     const std::int64_t bytes_end = at + static_cast<std::int64_t>(bytes.size());
     if (bytes_end >= limit)
       break;
-    at = bytes_end - static_cast<std::int64_t>(keep);
+    const std::int64_t past_hole = PastHole(search, bytes, bytes_end, limit);
+    at = past_hole > bytes_end ? past_hole : bytes_end - static_cast<std::int64_t>(keep);
   }
   const bool ended = w.data_end < next;
   return Conclude(scan, ended ? std::optional<std::int64_t>(w.data_end) : std::nullopt, next);

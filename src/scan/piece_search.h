@@ -9,6 +9,7 @@
 // line (log_search.h).
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -54,6 +55,7 @@ inline constexpr std::size_t kMostFindings = 256;
 /// What every piece of one log's search shares.
 struct PieceSearch {
   PositionalRead read;
+  NextData next_data;  // empty: the log has no holes
   std::int64_t length = 0;  // the log's length when its search began
   std::int64_t piece_bytes = 1 << 20;
   std::size_t read_bytes = 128 << 10;
@@ -74,6 +76,13 @@ struct PieceWindow {
 /// A run of separator lines longer than this is left to the line-by-line
 /// search: no input makes the search of a piece look back far.
 inline constexpr std::int64_t kLongestCountedRun = 2 * kLongestLine;
+
+/// Where the search of the bytes that end at `end` with `bytes` goes on: past
+/// the hole that follows them, up to `limit`, where they end in a NUL byte
+/// and one does; else at `end`. A hole holds only NUL bytes, and so no line
+/// end and no stamp: whatever the search looks for stands outside it.
+std::int64_t PastHole(const PieceSearch& search, std::string_view bytes, std::int64_t end,
+                      std::int64_t limit);
 
 /// Searches piece number `piece` of the log; reads through `window`.
 PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWindow& window);

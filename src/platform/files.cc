@@ -420,14 +420,18 @@ std::int64_t LineNumber(Files& files, int channel) {
     // No larger than what is counted: a failure early in a log costs little.
     std::vector<char> chunk(static_cast<std::size_t>(
         std::clamp<std::int64_t>(ch.line_start, 1, static_cast<std::int64_t>(kReadChunk))));
-    for (std::int64_t left = ch.line_start; left > 0;) {
+    for (std::int64_t at = 0; at < ch.line_start;) {
       std::size_t want = static_cast<std::size_t>(
-          std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
-      std::size_t got = files.ops.read(files.ops.context, handle, chunk.data(), want, ch.name);
+          std::min<std::int64_t>(ch.line_start - at, static_cast<std::int64_t>(chunk.size())));
+      std::size_t got =
+          files.ops.read_at(files.ops.context, handle, chunk.data(), want, at, ch.name);
       if (got == 0)
         break;
       lines += std::count(chunk.data(), chunk.data() + got, '\n');
-      left -= static_cast<std::int64_t>(got);
+      at += static_cast<std::int64_t>(got);
+      // A hole of a sparse log holds no line end.
+      if (chunk[got - 1] == '\0' && files.ops.next_data)
+        at = std::clamp(files.ops.next_data(files.ops.context, handle, at), at, ch.line_start);
     }
   } catch (const Failure&) {
     lines = 0;

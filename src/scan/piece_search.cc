@@ -144,6 +144,10 @@ std::int64_t JudgeStampLine(PieceScan& scan, std::int64_t hit) {
       scan.cut = line;
       return end + 1;
     }
+    // Room for all it may keep at once: a vector that grows leaves blocks
+    // of every size behind, on every thread.
+    if (scan.stamp_lines.empty())
+      scan.stamp_lines.reserve(scan.search.most_findings);
     Judge(near, line, scan.last_stamp_line, scan.stamp_lines);
   }
   return end + 1;
@@ -187,6 +191,7 @@ PieceFindings Conclude(PieceScan& scan, std::optional<std::int64_t> data_end, st
     Judge(near, line, last, long_lines);
   }
   PieceFindings findings;
+  findings.headers.reserve(scan.stamp_lines.size() + long_lines.size());
   findings.cut = scan.cut >= 0;
   findings.next_line = next;
   std::merge(scan.stamp_lines.begin(), scan.stamp_lines.end(), long_lines.begin(),

@@ -259,7 +259,9 @@ TEST(LiveBoard, ResourceLimitsLeaveARunLine) {
                ShellQuote(DAYSCAN_EXE) + " OUT) 2>&1 | cat > screen.txt");
     std::string screen = ReadFile("screen.txt");
     std::string line = screen.substr(0, screen.find('\n'));
-    EXPECT_EQ(line.substr(line.find(", ", line.find("run of ")) + 2), c.line_end) << screen;
+    const std::size_t time_end = line.find(", ", line.find("run of "));
+    ASSERT_NE(time_end, std::string::npos) << "the log holds:\n" << screen;
+    EXPECT_EQ(line.substr(time_end + 2), c.line_end) << screen;
     EXPECT_NE(screen.find(c.cause), std::string::npos) << screen;
     EXPECT_EQ(ReadFile("OUT.BBS") == kOldBulletin, c.old_kept);
     std::set<std::string> left = FilesHere();

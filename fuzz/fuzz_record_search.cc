@@ -63,6 +63,8 @@ Board ReadBoard(const std::uint8_t* data, std::size_t size) {
   for (; at < 3 && at < size; ++at)
     shape[at] = data[at];
   board.quick.read_bytes = 64 + 61 * (shape[1] % 16);
+  // Pieces that keep from one finding to sixteen are cut short in a small log.
+  board.quick.most_findings = 1 + shape[1] / 16;
   // Starting threads costs the most of a run: one input in four gets them.
   board.quick.threads = shape[2] % 4 == 3 ? 1 + shape[2] / 4 % 4 : 1;
   board.include_local = shape[2] & 0x80 ? "NO" : "YES";

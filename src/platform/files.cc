@@ -350,10 +350,34 @@ std::string_view ReadLine(Files& files, int channel) {
   }
 }
 
+namespace {
+
+// Before the channel reads on from the end of what it holds: where that
+// holds a NUL byte last and the file has a hole from there on, the reading
+// goes on past the hole, dropping what it held. Only for a search for bytes
+// that are not NUL: no match and no line end stands across NUL bytes, so
+// nothing that is dropped or passed over could be part of one.
+void PassHole(const FileOps& ops, Channel& ch) {
+  if (!ops.next_data || ch.drained || ch.end == 0 || ch.buffer[ch.end - 1] != '\0')
+    return;
+  const std::int64_t at = ch.buffer_start + static_cast<std::int64_t>(ch.end);
+  const std::int64_t data = ops.next_data(ops.context, ch.handle, at);
+  if (data <= at)
+    return;
+  ch.moved = true;
+  ch.begin = 0;
+  ch.end = 0;
+  ch.buffer_start = data;
+  ch.next_read = kMovedRead;
+}
+
+}  // namespace
+
 bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) {
   Channel& ch = OpenChannel(files, channel);
   ch.line_start = -1;
   const std::size_t keep = needle.size() - 1;
+  const bool passes_holes = needle.find('\0') == std::string_view::npos;
   for (;;) {
     const char* data = ch.buffer.data();
     const char* hit = FindNeedle(data + ch.begin, ch.end - ch.begin, needle);
@@ -367,6 +391,7 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
           return true;
         }
         ch.begin = ch.end;
+        PassHole(files.ops, ch);
         if (!Fill(files.ops, ch))
           return true;
       }
@@ -374,6 +399,8 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
     // Keep only a tail that could be the start of a match.
     if (ch.end - ch.begin > keep)
       ch.begin = ch.end - keep;
+    if (passes_holes)
+      PassHole(files.ops, ch);
     if (!Fill(files.ops, ch)) {
       ch.begin = ch.end;
       return false;
@@ -410,6 +437,15 @@ PositionalRead PositionalReader(Files& files, int channel) {
   };
 }
 
+NextData DataFinder(Files& files, int channel) {
+  Channel& ch = OpenChannel(files, channel);
+  if (!files.ops.next_data)
+    return {};
+  return [ops = files.ops, handle = ch.handle](std::int64_t offset) {
+    return ops.next_data(ops.context, handle, offset);
+  };
+}
+
 std::int64_t LineNumber(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   if (ch.line_start < 0)
@@ -434,6 +470,9 @@ std::int64_t LineNumber(Files& files, int channel) {
         break;
       lines += std::count(chunk.data(), chunk.data() + got, '\n');
       at += static_cast<std::int64_t>(got);
+      // A hole of a sparse log holds no line end.
+      if (chunk[got - 1] == '\0' && files.ops.next_data)
+        at = std::clamp(files.ops.next_data(files.ops.context, ch.handle, at), at, ch.line_start);
     }
   } catch (const Failure&) {
     lines = 0;

@@ -94,6 +94,11 @@ void MoveReadPosition(Files& files, int channel, std::int64_t offset);
 /// may use it at once while the channel stays open.
 using PositionalRead = std::function<std::size_t(char* data, std::size_t size, std::int64_t offset)>;
 PositionalRead PositionalReader(Files& files, int channel);
+/// Where the data of the file open on the channel goes on at an offset or
+/// after it: past a hole, which holds only NUL bytes (SysNextData). Empty
+/// where the files have no holes. Several threads may use it at once.
+using NextData = std::function<std::int64_t(std::int64_t offset)>;
+NextData DataFinder(Files& files, int channel);
 
 /// The number, from 1, of the line that ReadLine returned last on the
 /// channel; 0 when there is none or it cannot be told. It reads the file

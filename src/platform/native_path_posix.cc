@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "platform/directory_listing.h"
+
 namespace dayscan {
 
 namespace {
@@ -71,19 +73,7 @@ std::vector<std::string> Components(const std::string& path) {
 // It needs a listing of `dir`, which the system may refuse.
 bool FindIgnoringCase(const std::string& dir, const std::string& component,
                       std::string* found) {
-  DIR* listing = opendir(dir.empty() ? "." : dir.c_str());
-  if (!listing)
-    return false;
-  bool matched = false;
-  while (dirent* entry = readdir(listing)) {
-    if (strcasecmp(entry->d_name, component.c_str()) == 0) {
-      *found = entry->d_name;
-      matched = true;
-      break;
-    }
-  }
-  closedir(listing);
-  return matched;
+  return FindInListing(dir, component, found);
 }
 
 }  // namespace

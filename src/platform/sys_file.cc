@@ -34,6 +34,9 @@ FileOps SystemFileOps() {
   ops.length = [](void*, FileHandle handle, const std::string& name) {
     return SysLength(handle, name);
   };
+  ops.next_data = [](void*, FileHandle handle, std::int64_t offset) {
+    return SysNextData(handle, offset);
+  };
   ops.close = [](void*, FileHandle handle, const std::string& name) { SysClose(handle, name); };
   ops.close_quietly = [](void*, FileHandle handle) { SysCloseQuietly(handle); };
   ops.remove = [](void*, const std::string& name, const std::string& typed) {

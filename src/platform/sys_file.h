@@ -38,6 +38,11 @@ std::size_t SysReadAt(FileHandle handle, char* data, std::size_t size, std::int6
 /// Writes all `size` bytes, or raises with what could be written left in the file.
 void SysWrite(FileHandle handle, const char* data, std::size_t size, const std::string& name);
 std::int64_t SysLength(FileHandle handle, const std::string& name);
+/// Where the data of the file goes on at `offset` or after it: past the
+/// hole that `offset` stands in, which holds only NUL bytes (up to the end
+/// of the file where no data follows), else `offset` itself. Where the
+/// system does not tell, `offset`.
+std::int64_t SysNextData(FileHandle handle, std::int64_t offset);
 void SysClose(FileHandle handle, const std::string& name);
 /// Closes without raising, for ends of the run that are already unwinding.
 void SysCloseQuietly(FileHandle handle);
@@ -113,6 +118,8 @@ struct FileOps {
   void (*write)(void* context, FileHandle, const char* data, std::size_t size,
                 const std::string& name);
   std::int64_t (*length)(void* context, FileHandle, const std::string& name);
+  /// Where none is given, a file has no holes.
+  std::int64_t (*next_data)(void* context, FileHandle, std::int64_t offset) = nullptr;
   void (*close)(void* context, FileHandle, const std::string& name);
   void (*close_quietly)(void* context, FileHandle);
   void (*remove)(void* context, const std::string& name, const std::string& typed);

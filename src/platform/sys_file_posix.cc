@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "platform/access_rights.h"
 #include "platform/failure.h"
 #include "platform/native_path.h"
 #include "platform/pending_files.h"
@@ -378,6 +379,7 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
       const int fd = static_cast<int>(replacement.handle);
       [[maybe_unused]] int owner_kept = fchown(fd, old.st_uid, old.st_gid);
       [[maybe_unused]] int mode_kept = fchmod(fd, old.st_mode & 07777);
+      KeepAccessRights(place.directory, place.name.c_str(), fd);
     }
   } catch (...) {
     close(place.directory);

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
 #include "platform/date.h"
 #include "platform/terminal.h"
 #include "platform/test_terminal.h"
@@ -83,6 +89,39 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
     EXPECT_EQ(ReadFile("after.txt"), before);
     EXPECT_EQ(pane.Show("#{wrap_flag}"), "1");
     EXPECT_EQ(pane.Show("#{cursor_y} #{cursor_x}"), "11 0");
+  }
+}
+
+// The viewer, waiting at its prompt in a tall bulletin, puts the terminal
+// back at every signal that ends it, and ends by that signal.
+TEST(TerminalModesTest, ViewerRestoredAtEverySignal) {
+  if (!TmuxAvailable())
+    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
+  // As kill(1) takes them, with the status that each gives on Linux.
+  const std::pair<const char*, int> signals[] = {
+      {"TERM", 143}, {"HUP", 129},    {"QUIT", 131}, {"USR1", 138}, {"USR2", 140},
+      {"ALRM", 142}, {"XFSZ", 153},   {"XCPU", 152}, {"VTALRM", 154}, {"PROF", 155},
+      {"PWR", 158},  {"SYS", 159},    {"TRAP", 133}, {"IO", 157},   {"SEGV", 139}};
+  for (const auto& [signal_name, status] : signals) {
+    SCOPED_TRACE(signal_name);
+    ScopedTempDir dir;
+    std::string bulletin;
+    for (int line = 1; line <= 100; ++line)
+      bulletin += "line " + std::to_string(line) + "\r\n";
+    WriteFile("TODAY.BBS", bulletin);
+    TmuxPane pane(dir.path, "exec 2>/dev/null; stty -a > before.txt; sh -c " +
+                                ShellQuote("ulimit -c 0; echo $$ > pid.txt; exec " +
+                                           ShellQuote(BBSVIEW_EXE) + " TODAY.BBS") +
+                                "; echo $? > status.txt; stty -a > after.txt");
+    pane.Start();
+    ASSERT_TRUE(pane.WaitForText("line 20"));
+    EXPECT_TRUE(HasFlag(RunCommand("stty -a -F " + pane.Show("#{pane_tty}")).output, "-icanon"));
+    RunCommand("kill -" + std::string(signal_name) + " " +
+               std::to_string(std::stoi(ReadFile("pid.txt"))));
+    ASSERT_TRUE(pane.WaitForEnd());
+    EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
+    EXPECT_EQ(pane.Show("#{wrap_flag}"), "1");
+    EXPECT_EQ(ReadFile("status.txt"), std::to_string(status) + "\n");
   }
 }
 

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/end_signals_posix.h"
+#include "platform/signal_run_line.h"
 #include "platform/sys_file.h"
 #include "platform/terminal_render.h"
 
@@ -44,17 +46,17 @@ volatile sig_atomic_t g_screen_taken = 0;
 // drawn again and the keys taken again.
 volatile sig_atomic_t g_redraw = 0;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kFaultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-
 // The signals whose handlers touch the state, and the system's stops for
 // touching the terminal from the background: held off, such a touch goes
-// through or fails instead of stopping the process.
+// through or fails instead of stopping the process. The faults are not held:
+// the program's own come at once whatever is held.
 sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : kEndSignals)
-    sigaddset(&set, signal_number);
+  for (int signal_number : EndSignals()) {
+    if (!IsFaultSignal(signal_number))
+      sigaddset(&set, signal_number);
+  }
   for (int signal_number : {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE, SIGTTIN, SIGTTOU})
     sigaddset(&set, signal_number);
   return set;
@@ -125,12 +127,34 @@ void InstallHandler(int signal_number, void (*handler)(int), int flags) {
   sigaction(signal_number, &action, nullptr);
 }
 
+// Where nothing is drawn, the log that output goes to says how the run
+// ended. The exit status is the one a shell reports for the signal.
+void WriteSignalRunLine(int signal_number) {
+  if (g_terminal.output_draws && InForeground(STDOUT_FILENO))
+    return;
+  char name[16];
+  SignalName(signal_number, name);
+  char line[512];
+  if (std::size_t size = SignalRunLine(name, 128 + signal_number, line, sizeof line))
+    WriteAll(line, size);
+}
+
 // Ends as the signal would, once the terminal is back.
 void OnEndSignal(int signal_number) {
   RemovePendingFiles();  // the old bulletins stay as they were
   PutTerminalBack();
+  WriteSignalRunLine(signal_number);
   signal(signal_number, SIG_DFL);
   raise(signal_number);
+}
+
+// A write past the file size limit makes the kernel send SIGXFSZ to the
+// writer itself, as from its own process; the write then fails (EFBIG), and
+// the run handles that as a full disk. Sent from elsewhere, it ends the run.
+void OnFileSizeSignal(int signal_number, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid())
+    return;
+  OnEndSignal(signal_number);
 }
 
 // Ctrl-Z: the terminal back as it was, then the stop itself; the process
@@ -160,19 +184,30 @@ bool Ignored(int signal_number) {
   return sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN;
 }
 
-// A signal that the caller ignores (nohup, a shell without job control)
-// stays ignored. The faults always restore; a fault cannot be ignored.
+// Every signal whose default action ends the process. One that the caller
+// ignores (nohup, a shell without job control) stays ignored. The faults
+// always restore; a fault cannot be ignored. SIGPIPE is set apart: a
+// failed write for the run, an end for the viewer (HoldKeys).
 void InstallSignalHandlers() {
   static bool installed = false;
   if (installed)
     return;
   installed = true;
-  for (int signal_number : kEndSignals) {
-    if (!Ignored(signal_number))
+  for (int signal_number : EndSignals()) {
+    if (signal_number == SIGPIPE || (!IsFaultSignal(signal_number) && Ignored(signal_number)))
+      continue;
+    if (signal_number == SIGXFSZ) {
+      struct sigaction action {};
+      action.sa_sigaction = OnFileSizeSignal;
+      action.sa_mask = HandledSignals();
+      action.sa_flags = SA_RESTART | SA_SIGINFO;
+      sigaction(signal_number, &action, nullptr);
+    } else {
       InstallHandler(signal_number, OnEndSignal, SA_RESTART);
+    }
   }
-  for (int signal_number : kFaultSignals)
-    InstallHandler(signal_number, OnEndSignal, SA_RESTART);
+  if (!Ignored(SIGXCPU))
+    WarnBeforeHardCpuLimit();
   if (!Ignored(SIGTSTP))
     InstallHandler(SIGTSTP, OnStop, 0);
   InstallHandler(SIGCONT, OnRedraw, 0);
@@ -444,6 +479,8 @@ bool DetachTerminal(Console& console, std::string_view run_line, std::string_vie
     if (!summary_line.empty())
       out += std::string(summary_line) + "\n";
   }
+  // The run's own line is written: a signal from here on adds none.
+  ClearSignalRunLine();
   // The modes before the last write, which may fail.
   GiveKeysBack();
   g_terminal.keys_fd = -1;

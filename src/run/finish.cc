@@ -6,6 +6,7 @@
 #include "bulletin/bulletin_end.h"
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/rip_bulletin.h"
+#include "platform/signal_run_line.h"
 #include "run/error_recovery.h"
 #include "run/run_end.h"
 #include "screen/status_screen.h"
@@ -102,6 +103,8 @@ void Finish(RunState& run) {
     rip_report = RipStep(run);
     bulletin_report = PutBulletinInPlace(run);
     run.summary.bulletin_replaced = bulletin_report.empty();
+    if (run.summary.bulletin_replaced)
+      SetSignalRunLineEnd(", new bulletins in place");
   }
   LeaveStatusScreen(run.console);
   // From row 12 down, below the status screen: what left the bulletins

@@ -115,8 +115,12 @@ void EndRunBySignal(const std::string& signal_name, Moment moment) {
   WriteFile("OUT.RIP", kOldRipBulletin);
   const std::set<std::string> board = FilesHere();
 
-  TmuxPane pane(dir.path, "sh -c " + ShellQuote("echo $$ > pid.txt; exec " +
-                                                ShellQuote(DAYSCAN_EXE) + " OUT"));
+  // No core file of a signal that dumps one joins the board's files; the
+  // pane's shell outlives Ctrl-C to take the modes after the program.
+  TmuxPane pane(dir.path, "trap : INT; stty -a > before.txt; sh -c " +
+                              ShellQuote("ulimit -c 0; echo $$ > pid.txt; exec " +
+                                         ShellQuote(DAYSCAN_EXE) + " OUT") +
+                              "; stty -a > after.txt");
   pane.Start();
   switch (moment) {
     case Moment::kBeforeTheHeading:
@@ -143,8 +147,14 @@ void EndRunBySignal(const std::string& signal_name, Moment moment) {
   // first: until then the old ones stay.
   EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
   EXPECT_EQ(ReadFile("OUT.RIP"), kOldRipBulletin);
+  // The terminal as it was, autowrap on; nothing can restore it after SIGKILL.
+  if (signal_name != "KILL") {
+    EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
+    EXPECT_EQ(pane.Show("#{wrap_flag}"), "1");
+  }
   std::set<std::string> left = FilesHere();
-  for (const char* harness : {"pid.txt", "pane-start.fifo", "pane-status.txt"})
+  for (const char* harness :
+       {"pid.txt", "pane-start.fifo", "pane-status.txt", "before.txt", "after.txt"})
     left.erase(harness);
   // Nothing can remove the new files after SIGKILL; the next run takes them
   // over.
@@ -172,27 +182,93 @@ void EndRunsBySignal(const std::string& signal_name) {
     EndRunBySignal(signal_name, moment);
 }
 
-// From cron or a scheduler, with no terminal at all.
-TEST(LiveBoard, TerminateWithoutATerminalLeavesTheOldBulletin) {
+// From cron or a scheduler, with no terminal at all: the log says which
+// signal ended the run and that the old bulletins stay.
+TEST(LiveBoard, SignalWithoutATerminalLeavesTheOldBulletinAndARunLine) {
   if (RunCommand("true").status != 0)
     GTEST_SKIP() << "needs a POSIX shell to start the program";
-  ScopedTempDir dir;
-  WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}});
-  WriteFile("OUT.BBS", kOldBulletin);
-  const std::set<std::string> board = FilesHere();
-  std::thread program([] {
-    RunCommand("echo $$ > pid.txt; exec " + ShellQuote(DAYSCAN_EXE) +
-               " OUT </dev/null >screen.txt 2>&1");
-  });
-  bool begun = WaitUntil([] { return FileExists(kNewFile); });
-  RunCommand("kill -TERM " + std::to_string(std::stoi(ReadFile("pid.txt"))));
-  program.join();
-  ASSERT_TRUE(begun);
-  EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
-  std::set<std::string> left = FilesHere();
-  left.erase("screen.txt");
-  left.erase("pid.txt");
-  EXPECT_EQ(left, board);
+  struct Case {
+    const char* signal_name;  // as kill(1) takes it
+    int status;
+  } cases[] = {{"TERM", 143}, {"HUP", 129}, {"USR1", 138}, {"ALRM", 142},
+               {"XFSZ", 153}, {"XCPU", 152}, {"PWR", 158}, {"SEGV", 139}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal_name);
+    ScopedTempDir dir;
+    WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}});
+    WriteFile("OUT.BBS", kOldBulletin);
+    const std::set<std::string> board = FilesHere();
+    int status = -1;
+    std::thread program([&status] {
+      status = RunCommand("sh -c " + ShellQuote("ulimit -c 0; echo $$ > pid.txt; exec " +
+                                               ShellQuote(DAYSCAN_EXE) +
+                                               " OUT </dev/null >screen.txt 2>&1"))
+                   .status;
+    });
+    bool begun = WaitUntil([] { return FileExists(kNewFile); });
+    RunCommand(std::string("kill -") + c.signal_name + " " +
+               std::to_string(std::stoi(ReadFile("pid.txt"))));
+    program.join();
+    ASSERT_TRUE(begun);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
+    std::string screen = ReadFile("screen.txt");
+    std::string line = screen.substr(0, screen.find('\n'));
+    EXPECT_EQ(line.substr(line.find(", ended")), std::string(", ended by SIG") + c.signal_name +
+                                                    ", exit status " +
+                                                    std::to_string(c.status) +
+                                                    ", old bulletins kept")
+        << screen;
+    EXPECT_EQ(line.rfind("dayscan ", 0), 0u) << line;
+    std::set<std::string> left = FilesHere();
+    left.erase("screen.txt");
+    left.erase("pid.txt");
+    EXPECT_EQ(left, board);
+  }
+}
+
+// The limits that cron or a service manager may set. A write past the file
+// size limit fails as on a full disk; the CPU time limit ends the run by
+// SIGXCPU, the hard limit too (the kernel would end it by SIGKILL there, so
+// the program sends itself SIGXCPU a little before). The log has the line.
+TEST(LiveBoard, ResourceLimitsLeaveARunLine) {
+  if (RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell to start the program";
+  struct Case {
+    const char* limit;       // as sh's ulimit takes it
+    const char* node_count;  // many: the scan spends CPU time on every log
+    const char* line_end;  // what the run line says after the run's time
+    const char* cause;     // on the final screen, when it has one
+    bool old_kept;
+  } cases[] = {
+      // A failed write is a bulletin not written whole: the old one stays.
+      {"-f 1", "2", "exit status 1", "OUT.BBS: the disk is full; the old bulletins are kept",
+       true},
+      {"-t 1", "16777216", "ended by SIGXCPU, exit status 152, old bulletins kept", "",
+       true},
+      {"-S -t 1", "16777216", "ended by SIGXCPU, exit status 152, old bulletins kept", "",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("ulimit ") + c.limit);
+    ScopedTempDir dir;
+    WriteBoard(c.node_count, {{"ACTIVITY.001", Lines(TodayRecord("ANN").c_str(), 40)}});
+    WriteFile("OUT.BBS", kOldBulletin);
+    const std::set<std::string> board = FilesHere();
+    // The log goes through a pipe, which the file size limit does not bound.
+    RunCommand("yes | (ulimit -c 0; ulimit " + std::string(c.limit) + "; exec " +
+               ShellQuote(DAYSCAN_EXE) + " OUT) 2>&1 | cat > screen.txt");
+    std::string screen = ReadFile("screen.txt");
+    std::string line = screen.substr(0, screen.find('\n'));
+    const std::size_t time_end = line.find(", ", line.find("run of "));
+    ASSERT_NE(time_end, std::string::npos) << "the log holds:\n" << screen;
+    EXPECT_EQ(line.substr(time_end + 2), c.line_end) << screen;
+    EXPECT_NE(screen.find(c.cause), std::string::npos) << screen;
+    EXPECT_EQ(ReadFile("OUT.BBS") == kOldBulletin, c.old_kept);
+    std::set<std::string> left = FilesHere();
+    left.erase("screen.txt");
+    EXPECT_EQ(left, board);
+  }
 }
 
 TEST(LiveBoard, InterruptLeavesTheOldBulletins) {
@@ -209,6 +285,19 @@ TEST(LiveBoard, HangupLeavesTheOldBulletins) {
 
 TEST(LiveBoard, KillLeavesOneNewFileThatTheNextRunReplaces) {
   EndRunsBySignal("KILL");
+}
+
+// Every other signal whose default action ends a process ends the run as
+// SIGTERM does, during the scan and during the RIP step.
+TEST(LiveBoard, EverySignalThatEndsARunLeavesTheOldBulletins) {
+  if (!TmuxAvailable())
+    GTEST_SKIP() << "needs tmux, run from a POSIX shell";
+  for (const char* signal_name : {"QUIT", "USR1", "USR2", "ALRM", "XFSZ", "XCPU", "VTALRM",
+                                  "PROF", "PWR", "SYS", "TRAP", "IO", "RTMIN", "RTMAX"}) {
+    EndRunBySignal(signal_name, Moment::kDuringTheScan);
+  }
+  for (const char* signal_name : {"USR1", "XCPU"})
+    EndRunBySignal(signal_name, Moment::kDuringTheRipStep);
 }
 
 // Writes `before`, then `length` NUL bytes that the file system need not
@@ -271,6 +360,49 @@ TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
     std::cout << "[ peak RSS ] " << c.what << ": " << std::stol(peak) << " KiB\n";
     EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
     EXPECT_EQ(ReadFile("OUT.BBS").find("BOB") != std::string::npos, c.listed);
+  }
+}
+
+// Lines that all hold today's stamp below separator lines give the quick
+// search something to note in every line; what it keeps of the pieces it
+// has searched ahead stays small all the same, on every core and on two.
+TEST(LiveBoard, PeakMemoryOfDenseStampLines) {
+  if (RunCommand("test -x /usr/bin/time").status != 0)
+    GTEST_SKIP() << "needs GNU time, run from a POSIX shell";
+  constexpr std::uintmax_t k64MiB = 64u << 20;
+  const std::string stamp = MakeTodayStamp(LocalDate());
+  struct Case {
+    const char* what;
+    std::string line;  // repeated to fill the log
+  } cases[] = {
+      {"separator lines holding the stamp", "------------------[" + stamp + "\r\n"},
+      {"stamp lines below two separator lines each",
+       std::string(kSeparator) + "\r\n" + kSeparator + "\r\n14:05 x [" + stamp + "\r\n"},
+  };
+  std::vector<std::string> cores = {""};
+  if (RunCommand("taskset -c 0,1 true").status == 0)
+    cores.push_back("taskset -c 0,1 ");
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteBoard("1", {});
+    {
+      std::ofstream log("logs/ACTIVITY.001", std::ios::binary);
+      const std::string block = Lines(c.line.substr(0, c.line.size() - 2).c_str(), 4096);
+      for (std::uintmax_t written = 0; written < k64MiB; written += block.size())
+        log << block;
+    }
+    for (const std::string& taskset : cores) {
+      SCOPED_TRACE(std::string(c.what) + (taskset.empty() ? ", every core" : ", two cores"));
+      RunCommand("yes | " + taskset + "/usr/bin/time -f %M -o peak.txt " +
+                 ShellQuote(DAYSCAN_EXE) + " OUT >/dev/null");
+      std::string peak = ReadFile("peak.txt");
+      peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
+      ASSERT_FALSE(peak.empty());
+      EXPECT_LE(std::stol(peak), 16 * 1024) << "KiB";
+      std::cout << "[ peak RSS ] " << c.what << (taskset.empty() ? "" : ", two cores") << ": "
+                << std::stol(peak) << " KiB\n";
+      EXPECT_TRUE(IsWholeBulletin(ReadFile("OUT.BBS")));
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "bulletin/bulletin_heading.h"
 #include "platform/command_tail.h"
+#include "platform/signal_run_line.h"
 #include "platform/terminal.h"
 #include "run/configuration.h"
 #include "run/error_recovery.h"
@@ -48,14 +49,17 @@ namespace {
 }
 
 // The first line of the plain final screen, so that a log of many runs
-// shows when each ran and how it ended.
-std::string RunLine(const DateTime& started, int status) {
+// shows when each ran and how it ended; a signal ends it its own way.
+std::string RunLineStart(const DateTime& started) {
   char text[96];
-  std::snprintf(text, sizeof text,
-                "dayscan %s, run of %04d-%02d-%02d %02d:%02d:%02d, exit status %d", kVersion,
-                started.date.year, started.date.month, started.date.day, started.hour,
-                started.minute, started.second, status);
+  std::snprintf(text, sizeof text, "dayscan %s, run of %04d-%02d-%02d %02d:%02d:%02d, ",
+                kVersion, started.date.year, started.date.month, started.date.day,
+                started.hour, started.minute, started.second);
   return text;
+}
+
+std::string RunLine(const DateTime& started, int status) {
+  return RunLineStart(started) + "exit status " + std::to_string(status);
 }
 
 // The status of an end of the run.
@@ -121,6 +125,7 @@ int RunOnSystem(int argc, const char* const* argv) {
   auto console = std::make_unique<Console>();
   try {
     TerminalGuard terminal(*console);
+    SetSignalRunLine(RunLineStart(started), ", old bulletins kept");
     std::string summary;
     int status = RunDayscan(*console, LocalDate, typed_tail, SystemFileOps(), &summary);
     if (!DetachTerminal(*console, RunLine(started, status), summary)) {

@@ -105,7 +105,7 @@ std::optional<std::int64_t> FirstLineIn(const PieceSearch& search, std::int64_t 
     }
     if (newline != std::string_view::npos)
       return from + static_cast<std::int64_t>(newline) + 1;
-    from += static_cast<std::int64_t>(got);
+    from = PastHole(search, read, from + static_cast<std::int64_t>(got), last);
   }
   data_ended = before > search.length;
   return std::nullopt;

@@ -43,9 +43,10 @@ SearchShape MachineSearchShape() {
 }
 
 LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view stamp,
-                     const SearchShape& shape)
-    : search_{std::move(read), length, std::max<std::int64_t>(shape.piece_bytes, 1),
-              std::max(shape.read_bytes, kLeastRead), StampSearch(stamp)} {
+                     const SearchShape& shape, NextData next_data)
+    : search_{std::move(read), std::move(next_data), length, std::max<std::int64_t>(shape.piece_bytes, 1),
+              std::max(shape.read_bytes, kLeastRead), StampSearch(stamp),
+              std::max<std::size_t>(shape.most_findings, 1)} {
   pieces_ = length > 0 ? (length + search_.piece_bytes - 1) / search_.piece_bytes : 0;
   const int threads = static_cast<int>(
       std::clamp<std::int64_t>(shape.threads, 1, std::max<std::int64_t>(pieces_, 1)));
@@ -180,6 +181,9 @@ std::int64_t LogSearch::NextReadingPlace(std::int64_t from) {
       if (*read_as_header)
         return header.separator;
     }
+    // Past what a piece cut short kept, only the line-by-line search knows.
+    if (findings.cut && from < findings.next_line)
+      return from;
     if (findings.ended)
       return std::max(findings.stop, from);
     Release(walk_piece_);

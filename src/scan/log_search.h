@@ -26,6 +26,7 @@ struct SearchShape {
   int threads = 1;            // at most; the calling thread is one of them
   std::int64_t piece_bytes = 2 << 20;
   std::size_t read_bytes = 128 << 10;
+  std::size_t most_findings = kMostFindings;  // a piece keeps
 };
 
 /// The shape for this machine: a thread for every core it may use, up to
@@ -35,8 +36,9 @@ SearchShape MachineSearchShape();
 struct LogSearch {
   /// The search of the log of `length` bytes that `read` reads, for header
   /// lines of `stamp`, which must outlive it.
+  /// `next_data` passes over the log's holes, when it has any.
   LogSearch(PositionalRead read, std::int64_t length, std::string_view stamp,
-            const SearchShape& shape);
+            const SearchShape& shape, NextData next_data = {});
   ~LogSearch();
   LogSearch(const LogSearch&) = delete;
   LogSearch& operator=(const LogSearch&) = delete;

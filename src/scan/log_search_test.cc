@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,14 +19,32 @@ namespace {
 constexpr char kSeparator[] = "------------------";
 
 // Shapes that put piece borders everywhere in a small log, on one thread
-// and on three, beside the shape of this machine.
+// and on three, beside the shape of this machine; and pieces that keep a
+// finding or two, so that they are cut short in a small log.
 std::vector<SearchShape> Shapes() {
   std::vector<SearchShape> shapes = {MachineSearchShape()};
   for (std::int64_t piece : {1, 2, 3, 7, 50, 4096}) {
     for (int threads : {1, 3})
       shapes.push_back(SearchShape{false, threads, piece, 64});
   }
+  for (std::size_t most : {1, 2}) {
+    for (std::int64_t piece : {50, 300, 4096})
+      shapes.push_back(SearchShape{false, 2, piece, 64, most});
+  }
   return shapes;
+}
+
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int n = 0; n < count; ++n)
+    repeated += text;
+  return repeated;
+}
+
+std::string ShapeName(const SearchShape& shape) {
+  return "pieces of " + std::to_string(shape.piece_bytes) + " bytes, " +
+         std::to_string(shape.threads) + " threads, " + std::to_string(shape.most_findings) +
+         " findings kept";
 }
 
 std::string Describe(const ScanOutcome& outcome) {
@@ -35,6 +56,21 @@ std::string Describe(const ScanOutcome& outcome) {
   if (outcome.failure)
     text += "failure " + std::to_string(outcome.failure->code) + ": " + outcome.failure->what + "\n";
   return text + "screen [" + outcome.shown_name + "] [" + outcome.shown_log + "]\n";
+}
+
+// Writes node 2's log beside node 1's, and expects every shape of the
+// search to find in them what the line-by-line search finds reading every
+// byte, the NUL bytes of holes included.
+void ExpectEveryShapeFindsTheSame(const std::vector<SearchShape>& shapes,
+                                  std::string_view include_local = "YES") {
+  WriteTestLog(2, TestRecord(TodayHeader("NEXT")));
+  SearchShape line_by_line;
+  line_by_line.line_by_line = true;
+  const std::string expected = Describe(ScanTestLogs("2", include_local, line_by_line, false));
+  for (const SearchShape& shape : shapes) {
+    SCOPED_TRACE(shape.line_by_line ? "line by line" : ShapeName(shape));
+    EXPECT_EQ(Describe(ScanTestLogs("2", include_local, shape)), expected);
+  }
 }
 
 // Every shape of the search finds what the line-by-line search finds.
@@ -114,6 +150,17 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
        LogLines({kSeparator}) + long_line + "\n" + TestRecord(TodayHeader("BOB"))},
       {"a header line of the longest length read, in LF alone",
        LogLines({kSeparator}) + longest_line + "\n" + TestRecord(TodayHeader("BOB"))},
+      // Every line a separator line holding today's stamp: every line is
+      // one to judge, more than a piece keeps.
+      {"dense stamp lines", Repeated(std::string(kSeparator) + "[03/14/95\r\n", 400) +
+                                TestRecord(TodayHeader("ANN"))},
+      {"dense stamp lines among records",
+       TestRecord(TodayHeader("ANN")) + Repeated(std::string(kSeparator) + "[03/14/95 x\r\n", 101) +
+           TestRecord(TodayHeader("BOB")) + Repeated(std::string(kSeparator) + "[03/14/95\r\n", 60) +
+           TestRecord(OtherDayHeader("OLD")) + TestRecord(TodayHeader("CID"))},
+      {"dense header lines of today",
+       Repeated(TestRecord(TodayHeader("ANN")), 30) + LogLines({kSeparator, kSeparator}) +
+           Repeated(TestRecord(TodayHeader("BOB")), 30)},
       {"lines that end in LF alone",
        std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n14:09 Logged: 4 min, was\n"},
   };
@@ -121,15 +168,79 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     WriteTestLog(1, c.log);
-    WriteTestLog(2, TestRecord(TodayHeader("NEXT")));
-    SearchShape line_by_line;
-    line_by_line.line_by_line = true;
-    const std::string expected = Describe(ScanTestLogs("2", c.include_local, line_by_line));
-    for (const SearchShape& shape : Shapes()) {
-      SCOPED_TRACE("pieces of " + std::to_string(shape.piece_bytes) + " bytes, " +
-                   std::to_string(shape.threads) + " threads");
-      EXPECT_EQ(Describe(ScanTestLogs("2", c.include_local, shape)), expected);
+    ExpectEveryShapeFindsTheSame(Shapes(), c.include_local);
+  }
+}
+
+// Writes node `node`'s log of `parts`: each text followed by a hole of that
+// many bytes, which the file system need not store.
+void WriteSparseLog(int node, const std::vector<std::pair<std::string, std::uintmax_t>>& parts) {
+  WriteTestLog(node, "");
+  for (const auto& [text, hole] : parts) {
+    {
+      std::ofstream log(TestLogPath(node), std::ios::binary | std::ios::app);
+      log << text;
     }
+    std::filesystem::resize_file(TestLogPath(node), std::filesystem::file_size(TestLogPath(node)) + hole);
+  }
+}
+
+// A sparse log is searched as if its holes were read: the line-by-line
+// search and the quick one, past the holes, find what the line-by-line
+// search finds reading every NUL byte. Holes longer than a line is read
+// and than a piece, inside every kind of line.
+TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
+  constexpr std::uintmax_t kHole = 3 << 20;
+  const std::string logged = "14:09 Logged: 4 min, w\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::uintmax_t>> parts;
+  } cases[] = {
+      {"a hole before the first record",
+       {{"", kHole}, {TestRecord(TodayHeader("ANN")) + TestRecord(TodayHeader("BOB")), 0}}},
+      {"a hole between records",
+       {{TestRecord(TodayHeader("ANN")), kHole}, {TestRecord(TodayHeader("BOB")), 0}}},
+      {"a hole inside a separator line",
+       {{TestRecord(TodayHeader("ANN")) + "---------", kHole},
+        {"---------\r\n" + TodayHeader("HIDDEN") + "\r\n" + logged +
+             TestRecord(TodayHeader("BOB")),
+         0}}},
+      {"a hole at the end of a line holding a separator",
+       {{"x", kHole}, {std::string(kSeparator) + "\r\n" + TodayHeader("ANN") + "\r\n" + logged, 0}}},
+      {"a hole inside a header line of today",
+       {{TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}) + "14:05 CUT [1] - TOWN", kHole},
+        {" at 2400 on 03/14/95 14:05:00\r\n" + logged + TestRecord(TodayHeader("BOB")), 0}}},
+      {"a hole where the header line begins",
+       {{LogLines({kSeparator}), kHole}, {TodayHeader("ANN") + "\r\n" + logged, 0}}},
+      {"a hole inside the stamp",
+       {{LogLines({kSeparator}) + "14:05 ANN [1] - TOWN at 2400 on 03/1", kHole},
+        {"4/95 14:05:00\r\n" + logged + TestRecord(TodayHeader("BOB")), 0}}},
+      {"a hole inside an activity line of today",
+       {{LogLines({kSeparator, TodayHeader("ANN")}) + "14:06 ", kHole},
+        {"A.ZIP downloaded\r\n" + logged + TestRecord(TodayHeader("BOB")), 0}}},
+      {"two holes in one line",
+       {{TestRecord(TodayHeader("ANN")) + "x", kHole}, {"y", kHole},
+        {"\r\n" + TestRecord(TodayHeader("BOB")), 0}}},
+      {"a line end right after a hole",
+       {{"x", kHole}, {"\n" + std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n" + logged, 0}}},
+      {"a line end right after a hole in a separator line",
+       {{TestRecord(TodayHeader("ANN")) + kSeparator, kHole},
+        {"\n" + TodayHeader("BOB") + "\n" + logged, 0}}},
+      {"a hole in a line before a malformed record, whose line is counted",
+       {{TestRecord(TodayHeader("ANN")) + "x", kHole},
+        {"\r\n" + LogLines({kSeparator, "14:05 JOHN [1] - TOWN 03/14/95"}), 0}}},
+      {"a hole at the end of the log", {{TestRecord(TodayHeader("ANN")), kHole}}},
+      {"a hole after a separator line at the end of the log",
+       {{TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}), kHole}}},
+  };
+  std::vector<SearchShape> shapes = {MachineSearchShape(), SearchShape{true}};
+  for (std::int64_t piece : {4096, 1 << 16})
+    shapes.push_back(SearchShape{false, 3, piece, 4096, 2});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteSparseLog(1, c.parts);
+    ExpectEveryShapeFindsTheSame(shapes);
   }
 }
 

@@ -43,6 +43,9 @@ struct PieceScan {
   // The stamp search goes on here; past a long line, at the next line end.
   std::int64_t stamp_from = first;
   bool stamp_waits_for_line_end = false;
+  // The first line holding the stamp left unjudged once the piece keeps as
+  // many as it may, or -1.
+  std::int64_t cut = -1;
 };
 
 // The run of separator lines right above `line`, counted back at most
@@ -136,15 +139,24 @@ std::int64_t JudgeStampLine(PieceScan& scan, std::int64_t hit) {
   }
   const std::int64_t line = before + 1;
   const std::int64_t length = end - line - (near.Find('\r', end - 1, end) >= 0 ? 1 : 0);
-  if (length <= static_cast<std::int64_t>(kLongestLine) && near.Find('[', line, end) >= 0)
+  if (length <= static_cast<std::int64_t>(kLongestLine) && near.Find('[', line, end) >= 0) {
+    if (scan.stamp_lines.size() >= scan.search.most_findings) {
+      scan.cut = line;
+      return end + 1;
+    }
+    // Room for all it may keep at once: a vector that grows leaves blocks
+    // of every size behind, on every thread.
+    if (scan.stamp_lines.empty())
+      scan.stamp_lines.reserve(scan.search.most_findings);
     Judge(near, line, scan.last_stamp_line, scan.stamp_lines);
+  }
   return end + 1;
 }
 
 // Looks for today's stamp in the bytes that begin at `at`.
 void LookForStamps(PieceScan& scan, std::string_view bytes, std::int64_t at) {
   const std::int64_t end = at + static_cast<std::int64_t>(bytes.size());
-  while (scan.stamp_from < end) {
+  while (scan.stamp_from < end && scan.cut < 0) {
     const std::size_t from =
         static_cast<std::size_t>(std::max<std::int64_t>(scan.stamp_from - at, 0));
     if (scan.stamp_waits_for_line_end) {
@@ -167,14 +179,21 @@ void LookForStamps(PieceScan& scan, std::string_view bytes, std::int64_t at) {
 
 // What the piece holds: the lines noted that stand below a separator line,
 // in order, and, when the data ended in it at `data_end`, where the reading
-// of its end must begin.
-PieceFindings Conclude(PieceScan& scan, std::optional<std::int64_t> data_end) {
+// of its end must begin. A piece cut short keeps only what stands before
+// its cut, and is read line by line from there to `next`.
+PieceFindings Conclude(PieceScan& scan, std::optional<std::int64_t> data_end, std::int64_t next) {
   NearBytes near(scan.search, scan.window);
   std::vector<PossibleHeader> long_lines;
   Run last{-1, 0, 0, 0, true};
-  for (std::int64_t line : scan.long_lines)
+  for (std::int64_t line : scan.long_lines) {
+    if (scan.cut >= 0 && line >= scan.cut)
+      break;
     Judge(near, line, last, long_lines);
+  }
   PieceFindings findings;
+  findings.headers.reserve(scan.stamp_lines.size() + long_lines.size());
+  findings.cut = scan.cut >= 0;
+  findings.next_line = next;
   std::merge(scan.stamp_lines.begin(), scan.stamp_lines.end(), long_lines.begin(),
              long_lines.end(), std::back_inserter(findings.headers),
              [](const PossibleHeader& a, const PossibleHeader& b) { return a.line < b.line; });
@@ -195,6 +214,13 @@ PieceFindings Conclude(PieceScan& scan, std::optional<std::int64_t> data_end) {
 }
 
 }  // namespace
+
+std::int64_t PastHole(const PieceSearch& search, std::string_view bytes, std::int64_t end,
+                      std::int64_t limit) {
+  if (!search.next_data || bytes.empty() || bytes.back() != '\0')
+    return end;
+  return std::clamp(search.next_data(end), end, limit);
+}
 
 PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWindow& w) {
   w.start = 0;
@@ -230,10 +256,11 @@ PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWi
     const std::int64_t bytes_end = at + static_cast<std::int64_t>(bytes.size());
     if (bytes_end >= limit)
       break;
-    at = bytes_end - static_cast<std::int64_t>(keep);
+    const std::int64_t past_hole = PastHole(search, bytes, bytes_end, limit);
+    at = past_hole > bytes_end ? past_hole : bytes_end - static_cast<std::int64_t>(keep);
   }
   const bool ended = w.data_end < next;
-  return Conclude(scan, ended ? std::optional<std::int64_t>(w.data_end) : std::nullopt);
+  return Conclude(scan, ended ? std::optional<std::int64_t>(w.data_end) : std::nullopt, next);
 }
 
 }  // namespace dayscan

@@ -9,6 +9,7 @@
 // line (log_search.h).
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -40,15 +41,28 @@ struct PieceFindings {
   /// The data ended in the piece (the end of the file, a byte 26, a file cut
   /// short, a failed read): from `stop` on the log must be read line by line.
   bool ended = false;
+  /// The piece held more lines to judge than a piece keeps (a log of dense
+  /// stamp lines): `headers` are the ones before the rest, and the lines
+  /// after them up to `next_line`, the next piece's first, are read line by
+  /// line.
+  bool cut = false;
+  std::int64_t next_line = INT64_MAX;
 };
+
+/// A piece keeps at most this many findings: a few kilobytes a piece.
+inline constexpr std::size_t kMostFindings = 256;
 
 /// What every piece of one log's search shares.
 struct PieceSearch {
   PositionalRead read;
+  NextData next_data;  // empty: the log has no holes
   std::int64_t length = 0;  // the log's length when its search began
   std::int64_t piece_bytes = 1 << 20;
   std::size_t read_bytes = 128 << 10;
   StampSearch today;
+  /// The most findings a piece keeps, so that what the pieces searched
+  /// ahead hold stays small whatever the lines hold.
+  std::size_t most_findings = kMostFindings;
 };
 
 /// The bytes of the log that one thread holds while it searches a piece.
@@ -62,6 +76,13 @@ struct PieceWindow {
 /// A run of separator lines longer than this is left to the line-by-line
 /// search: no input makes the search of a piece look back far.
 inline constexpr std::int64_t kLongestCountedRun = 2 * kLongestLine;
+
+/// Where the search of the bytes that end at `end` with `bytes` goes on: past
+/// the hole that follows them, up to `limit`, where they end in a NUL byte
+/// and one does; else at `end`. A hole holds only NUL bytes, and so no line
+/// end and no stamp: whatever the search looks for stands outside it.
+std::int64_t PastHole(const PieceSearch& search, std::string_view bytes, std::int64_t end,
+                      std::int64_t limit);
 
 /// Searches piece number `piece` of the log; reads through `window`.
 PieceFindings SearchPiece(const PieceSearch& search, std::int64_t piece, PieceWindow& window);

@@ -43,7 +43,8 @@ namespace {
 void ScanLog(RunState& run, const ListCaller& list_caller, const SearchShape& shape) {
   std::optional<LogSearch> quick;
   if (!shape.line_by_line)
-    quick.emplace(PositionalReader(run.files, 1), FileLength(run.files, 1), run.TodayStamp, shape);
+    quick.emplace(PositionalReader(run.files, 1), FileLength(run.files, 1), run.TodayStamp, shape,
+                  DataFinder(run.files, 1));
   for (;;) {
     if (quick)
       MoveReadPosition(run.files, 1, quick->NextReadingPlace(ReadPosition(run.files, 1)));

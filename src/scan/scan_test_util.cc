@@ -41,9 +41,11 @@ void WriteTestLog(int node, std::string_view content) {
 }
 
 ScanOutcome ScanTestLogs(std::string_view node_count, std::string_view include_local,
-                         const SearchShape& shape) {
+                         const SearchShape& shape, bool pass_holes) {
   Console console;
   RunState run(console, kTestDate, "");
+  if (!pass_holes)
+    run.files.ops.next_data = nullptr;
   run.settings.LogPath = std::string(kTestLogDir) + "\\";
   run.settings.NodeCount = node_count;
   run.settings.IncludeLocal = include_local;

@@ -47,9 +47,10 @@ struct ScanOutcome {
 };
 
 /// Runs the node loop over the test log directory on `kTestDate`, the logs
-/// searched in `shape`.
+/// searched in `shape`; without `pass_holes`, the holes of a sparse log are
+/// read as the NUL bytes they hold.
 ScanOutcome ScanTestLogs(std::string_view node_count, std::string_view include_local = "YES",
-                         const SearchShape& shape = MachineSearchShape());
+                         const SearchShape& shape = MachineSearchShape(), bool pass_holes = true);
 
 /// Every field of a caller entry, and every day counter, as one line each,
 /// so that a failed comparison names the values that differ.

@@ -48,7 +48,7 @@ judge() {
       ;;
   esac
   echo "--- the last lines of $what's output:"
-  tail -n 30 "$log"
+  if [ -s "$log" ]; then tail -n 30 "$log"; else echo "(none)"; fi
   echo "---"
   echo "$what ended with status $status and ${artifacts:+artifacts }${artifacts:-no artifact}:" \
     "not a clean end, not a finding"

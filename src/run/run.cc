@@ -110,12 +110,20 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
   return status;
 }
 
-int RunOnSystem(int argc, const char* const* argv) {
+int RunOnSystem(int argc, const char* const* argv, const SystemRunHooks& hooks) {
   const DateTime started = LocalDateTime();
   auto console = std::make_unique<Console>();
   try {
     TerminalGuard terminal(*console);
-    int status = RunDayscan(*console, LocalDate, TypedCommandTail(argc, argv));
+    if (hooks.on_pause) {
+      console->ops.pause = [on_pause = hooks.on_pause, pause = console->ops.pause](int seconds) {
+        on_pause();
+        if (pause)
+          pause(seconds);
+      };
+    }
+    int status =
+        RunDayscan(*console, LocalDate, TypedCommandTail(argc, argv), hooks.file_ops);
     if (!DetachTerminal(*console, RunLine(started, status))) {
       // The screen that says how the run ended is lost, so the run is not a
       // complete one; an end that already says so keeps its status.

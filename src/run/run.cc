@@ -115,6 +115,8 @@ int RunOnSystem(int argc, const char* const* argv, const SystemRunHooks& hooks) 
   auto console = std::make_unique<Console>();
   try {
     TerminalGuard terminal(*console);
+    // The test build's call comes first, so that a hold at a pause comes
+    // with the screen as the pause shows it, before the wait.
     if (hooks.on_pause) {
       console->ops.pause = [on_pause = hooks.on_pause, pause = console->ops.pause](int seconds) {
         on_pause();

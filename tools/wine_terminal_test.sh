@@ -10,6 +10,8 @@
 #
 #   wine_terminal_test.sh DAYSCAN_EXE DAYSCAN_EXAMPLE_EXE [LINUX_DAYSCAN]
 #
+# LINUX_DAYSCAN, when given, must be built, with bbsview beside it.
+#
 # Exits 77 (skipped) when wine, tmux or the .exe is missing.
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDEBUG=-all
@@ -27,6 +29,12 @@ command -v wine >/dev/null || skip "wine is not installed"
 command -v tmux >/dev/null || skip "tmux is not installed"
 [ -f "$exe" ] || skip "$exe is not built"
 [ -f "$example_exe" ] || skip "$example_exe is not built"
+# A Linux program named but missing is a fault of the build, not a reason
+# to compare less.
+if [ -n "$linux" ] && { [ ! -x "$linux" ] || [ ! -x "$(dirname "$linux")/bbsview" ]; }; then
+  echo "FAILED: the Linux programs $linux and bbsview beside it are not built"
+  exit 1
+fi
 
 work=$(mktemp -d)
 socket=$work/tmux.socket

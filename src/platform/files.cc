@@ -408,6 +408,17 @@ bool SkipPastLineContaining(Files& files, int channel, std::string_view needle) 
   }
 }
 
+bool SkipWhenNext(Files& files, int channel, std::string_view bytes) {
+  Channel& ch = OpenChannel(files, channel);
+  while (ch.end - ch.begin < bytes.size() && Fill(files.ops, ch)) {
+  }
+  if (ch.end - ch.begin < bytes.size() ||
+      std::memcmp(ch.buffer.data() + ch.begin, bytes.data(), bytes.size()) != 0)
+    return false;
+  ch.begin += bytes.size();
+  return true;
+}
+
 std::int64_t ReadPosition(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   return ch.buffer_start + static_cast<std::int64_t>(ch.begin);

@@ -84,6 +84,10 @@ std::string_view ReadLine(Files& files, int channel);
 /// `needle` (which holds no line end); false when the file ends first.
 bool SkipPastLineContaining(Files& files, int channel, std::string_view needle);
 
+/// Reads on past `bytes` when the unread data of the channel begins with
+/// them; false, and nothing read over, when it does not.
+bool SkipWhenNext(Files& files, int channel, std::string_view bytes);
+
 /// Where in the file the next unread byte of the channel stands.
 std::int64_t ReadPosition(Files& files, int channel);
 /// Goes on reading the channel from `offset`, as if everything before it

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/date.h"
@@ -89,6 +90,11 @@ Console WaitForWhatFits(TmuxPane& pane, const Console& expected) {
 struct ShellRun {
   explicit ShellRun(const std::string& shell) : pane(dir.path, InteractiveShell(shell)) {
     WriteBoard("2", {});
+    // The programs are typed by links of fixed names: their paths, shown by
+    // the shell with each command and job, may hold any key a test types.
+    MakeDirectory("bin");
+    std::filesystem::create_symlink(DAYSCAN_EXE, "bin/dayscan");
+    std::filesystem::create_symlink(BBSVIEW_EXE, "bin/bbsview");
     pane.Start();
     // Typed before the shell reads, the line would be echoed twice.
     WaitUntil([&] { return pane.Tmux("capture-pane -p -t dayscan").rfind("$", 0) == 0; });
@@ -126,7 +132,7 @@ struct ShellRun {
   ScopedTempDir dir;
   TmuxPane pane;
   bool ready = false;
-  const std::string program = ShellQuote(DAYSCAN_EXE) + " OUT";
+  const std::string program = "bin/dayscan OUT";
 };
 
 // Runs `body` with bash and then with dash as the pane's shell, each time
@@ -317,7 +323,7 @@ TEST(JobControlTest, ViewerStoppedAtThePause) {
     GTEST_SKIP() << "needs tmux, bash and dash";
   WithEachShell([](ShellRun& run) {
     WriteFile("view.bbs", "@0F@first page\r\n@PAUSE@\r\n@07@second page\r\n");
-    TypeLine(run.pane, ShellQuote(BBSVIEW_EXE) + " view.bbs");
+    TypeLine(run.pane, "bin/bbsview view.bbs");
     ASSERT_TRUE(run.pane.WaitForText("first page"));
     run.Stop();
     TypeLine(run.pane, "fg");

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 namespace dayscan {
 
@@ -28,6 +31,31 @@ namespace {
   _exit(127);
 }
 
+// The unprivileged user may not enter the directories above the build (a
+// home directory of mode 0700, a clone in a `mktemp -d` directory), so it
+// runs a copy of the program from a directory of its own that it may enter.
+struct ProgramCopy {
+  explicit ProgramCopy(const std::string& program) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "dayscan-program-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      return;
+    directory = pattern;
+    std::error_code error;
+    fs::path copy = fs::path(directory) / fs::path(program).filename();
+    fs::copy_file(program, copy, error);
+    if (!error && chmod(directory.c_str(), 0755) == 0 && chmod(copy.c_str(), 0755) == 0)
+      path = copy.string();
+  }
+  ~ProgramCopy() {
+    std::error_code ignored;
+    if (!directory.empty())
+      std::filesystem::remove_all(directory, ignored);
+  }
+  std::string directory;
+  std::string path;  // empty when the copy could not be made
+};
+
 }  // namespace
 
 bool CanRunProgram(const ProgramSetup& setup) {
@@ -37,8 +65,13 @@ bool CanRunProgram(const ProgramSetup& setup) {
 int StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
                  const ProgramSetup& setup, const std::string& output_path,
                  const std::string& errors_path) {
-  if (setup.unprivileged)
+  std::optional<ProgramCopy> copy;
+  if (setup.unprivileged) {
     chmod(".", 0777);
+    copy.emplace(program);
+    if (copy->path.empty())
+      return -1;
+  }
 
   // Input waiting on a pipe ends each pause; the pipe holds far more than
   // the pauses of a run take.
@@ -67,7 +100,7 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
   if (reader >= 0)
     close(reader);  // before the fork, so that no process holds it open
 
-  std::vector<std::string> words = {program};
+  std::vector<std::string> words = {copy ? copy->path : program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words)

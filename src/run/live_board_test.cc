@@ -1,13 +1,17 @@
 // The program on a live board: callers read the bulletins while it runs,
 // a signal may end it at any moment, and the logs may hold anything. Each
-// test runs the built program with its real one-second pauses.
+// test runs the built program, or its test build held at a named step, with
+// its real one-second pauses.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +19,7 @@
 
 #include "platform/date.h"
 #include "scan/scan_node_logs.h"
+#include "platform/test_holds.h"
 #include "platform/test_terminal.h"
 #include "test_util.h"
 
@@ -54,31 +59,88 @@ std::set<std::string> FilesHere() {
   return names;
 }
 
+// The names the board's own files are left with: the harness's aside.
+std::set<std::string> BoardFilesLeft() {
+  std::set<std::string> left = FilesHere();
+  for (const char* harness : {"holds", "pid.txt", "pane-start.fifo", "pane-status.txt"})
+    left.erase(harness);
+  return left;
+}
+
+// Readers of the bulletin meet the run on both sides of the replacement:
+// held with the new bulletin complete beside the old one, every read gives
+// the old one; held just after, the new one; and while the replacement
+// itself goes on, the one or the other, whole.
 TEST(LiveBoard, ReadersSeeTheOldBulletinOrTheNewOneWhole) {
   if (RunCommand("true").status != 0)
     GTEST_SKIP() << "needs a POSIX shell to start the program";
   ScopedTempDir dir;
   WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}, {"ACTIVITY.002", TodayRecord("BOB")}});
   WriteFile("OUT.BBS", kOldBulletin);
+  const Holds holds(dir.path, {"replace-OUT.BBS", "replaced-OUT.BBS"});
   std::atomic<bool> running = true;
-  // Without input every pause waits its whole second.
-  std::thread program([&running] {
-    RunCommand(ShellQuote(DAYSCAN_EXE) + " OUT </dev/null");
+  std::thread program([&] {
+    RunCommand(holds.Program() + " OUT </dev/null >/dev/null");
     running = false;
   });
-  std::set<std::string> seen;
-  long reads = 0;
-  while (running) {
-    seen.insert(ReadFile("OUT.BBS"));
-    ++reads;
-  }
-  program.join();
-  const std::string bulletin = ReadFile("OUT.BBS");
+  // Each read counts in the phase it began and ended in, else in kAround:
+  // one that began in a hold and ended after it counts as around it.
+  enum Phase { kAround, kBeforeIt, kAfterIt, kPhases };
+  std::atomic<int> phase = kAround;
+  std::mutex mutex;
+  std::map<std::string, long> seen[kPhases];
+  auto reader = [&] {
+    while (running) {
+      int began = phase;
+      std::string read = ReadFile("OUT.BBS");
+      std::lock_guard lock(mutex);
+      ++seen[phase == began ? began : kAround][read];
+    }
+  };
+  auto reads_in = [&](int in) {
+    std::lock_guard lock(mutex);
+    long reads = 0;
+    for (const auto& [read, count] : seen[in])
+      reads += count;
+    return reads;
+  };
+  std::vector<std::thread> readers;
+  for (int n = 0; n < 3; ++n)
+    readers.emplace_back(reader);
+
+  // Held with the new bulletin complete and closed beside the old one.
+  bool held_before = holds.WaitHeld("replace-OUT.BBS");
+  EXPECT_TRUE(held_before) << "last step: " << holds.LastStep();
+  if (!held_before)
+    holds.ReleaseAll();
+  const std::string bulletin = ReadFile(kNewFile);
   EXPECT_TRUE(IsWholeBulletin(bulletin)) << bulletin;
+  phase = kBeforeIt;
+  EXPECT_TRUE(WaitUntil([&] { return reads_in(kBeforeIt) >= 100; }));
+  phase = kAround;
+  holds.Release("replace-OUT.BBS");
+
+  // Held with the old one replaced.
+  bool held_after = held_before && holds.WaitHeld("replaced-OUT.BBS");
+  EXPECT_TRUE(held_after) << "last step: " << holds.LastStep();
+  EXPECT_FALSE(FileExists(kNewFile));
+  phase = kAfterIt;
+  EXPECT_TRUE(WaitUntil([&] { return reads_in(kAfterIt) >= 100; }));
+  phase = kAround;
+  holds.Release("replaced-OUT.BBS");
+
+  program.join();
+  for (std::thread& thread : readers)
+    thread.join();
+  EXPECT_EQ(ReadFile("OUT.BBS"), bulletin);
   EXPECT_NE(bulletin.find("ANN"), std::string::npos);
   EXPECT_NE(bulletin.find("BOB"), std::string::npos);
-  for (const std::string& read : seen)
-    EXPECT_TRUE(read == kOldBulletin || read == bulletin) << reads << " reads, one saw:\n" << read;
+  EXPECT_EQ(seen[kBeforeIt][kOldBulletin], reads_in(kBeforeIt));
+  EXPECT_EQ(seen[kAfterIt][bulletin], reads_in(kAfterIt));
+  for (const auto& [read, count] : seen[kAround])
+    EXPECT_TRUE(read == kOldBulletin || read == bulletin) << count << " reads saw:\n" << read;
+  std::printf("reads: %ld before the replacement, %ld after it, %ld around the holds\n",
+              reads_in(kBeforeIt), reads_in(kAfterIt), reads_in(kAround));
   EXPECT_FALSE(FileExists(kNewFile));
 }
 
@@ -99,42 +161,59 @@ const char* Describe(Moment moment) {
   return "";
 }
 
-// Runs the program in a terminal, sends `signal_name` (as kill(1) takes
-// it; "INT" is Ctrl-C typed in the terminal) at `moment`, and checks what
-// the run leaves behind.
+// The step the run is held at for each moment: the second pause (after
+// "Opening", the first is "Initializing"), node 2's log opened with node 1
+// scanned, the third pause, and the new RIP bulletin made.
+std::string HoldStep(Moment moment) {
+  switch (moment) {
+    case Moment::kBeforeTheHeading: return "pause-2";
+    case Moment::kDuringTheScan: return "open-ACTIVITY.002";
+    case Moment::kBeforeTheClosing: return "pause-3";
+    case Moment::kDuringTheRipStep: return "new-file-OUT.RIP";
+  }
+  return "";
+}
+
+// Runs the test build of the program in a terminal, holds it at `moment`,
+// sends `signal_name` (as kill(1) takes it; "INT" is Ctrl-C typed in the
+// terminal) there, and checks what the run leaves behind.
 void EndRunBySignal(const std::string& signal_name, Moment moment) {
-  SCOPED_TRACE(std::string("SIG") + signal_name + " " + Describe(moment));
+  const std::string step = HoldStep(moment);
+  SCOPED_TRACE(std::string("SIG") + signal_name + " " + Describe(moment) + ", held at " + step);
   ScopedTempDir dir;
-  // Nodes enough that the scan lasts until the signal comes; a template
-  // long enough that the RIP step does.
-  WriteBoard(moment == Moment::kDuringTheScan ? "16777216" : "2",
-             {{"ACTIVITY.001", TodayRecord("ANN")}, {"ACTIVITY.002", TodayRecord("BOB")}});
-  WriteFile("DAYSCAN.RIP",
-            Lines("RIP", moment == Moment::kDuringTheRipStep ? 4000000 : 8));
+  WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}, {"ACTIVITY.002", TodayRecord("BOB")}});
+  WriteFile("DAYSCAN.RIP", Lines("RIP", 8));
   WriteFile("OUT.BBS", kOldBulletin);
   WriteFile("OUT.RIP", kOldRipBulletin);
   const std::set<std::string> board = FilesHere();
+  const Holds holds(dir.path, {step});
 
   // No core file of a signal that dumps one joins the board's files; the
   // pane's shell outlives Ctrl-C to take the modes after the program.
   TmuxPane pane(dir.path, "trap : INT; stty -a > before.txt; sh -c " +
                               ShellQuote("ulimit -c 0; echo $$ > pid.txt; exec " +
-                                         ShellQuote(DAYSCAN_EXE) + " OUT") +
+                                         holds.Program() + " OUT") +
                               "; stty -a > after.txt");
   pane.Start();
+  ASSERT_TRUE(holds.WaitHeld(step)) << "last step: " << holds.LastStep();
+  // Where the run is held, as the screen and the files show it.
   switch (moment) {
     case Moment::kBeforeTheHeading:
-      ASSERT_TRUE(pane.WaitForText("Opening WILDCAT Logs"));
+      EXPECT_TRUE(pane.WaitForText("Opening WILDCAT Logs"));
+      EXPECT_FALSE(FileExists(kNewFile));
       break;
     case Moment::kDuringTheScan:
-      ASSERT_TRUE(pane.WaitForText("Reading WILDCAT Logs"));
-      ASSERT_TRUE(WaitUntil([] { return FileExists(kNewFile); }));
+      EXPECT_TRUE(pane.WaitForText("Reading WILDCAT Logs"));
+      EXPECT_TRUE(FileExists(kNewFile));
       break;
     case Moment::kBeforeTheClosing:
-      ASSERT_TRUE(pane.WaitForText("Writing Output Files"));
+      EXPECT_TRUE(pane.WaitForText("Writing Output Files"));
+      EXPECT_TRUE(FileExists(kNewFile));
       break;
     case Moment::kDuringTheRipStep:
-      ASSERT_TRUE(WaitUntil([] { return FileExists(kNewRipFile); }));
+      EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
+      EXPECT_TRUE(IsWholeBulletin(ReadFile(kNewFile)));
+      EXPECT_TRUE(FileExists(kNewRipFile));
       break;
   }
   if (signal_name == "INT")
@@ -142,6 +221,7 @@ void EndRunBySignal(const std::string& signal_name, Moment moment) {
   else
     RunCommand("kill -" + signal_name + " " + std::to_string(std::stoi(ReadFile("pid.txt"))));
   ASSERT_TRUE(pane.WaitForEnd());
+  EXPECT_EQ(holds.LastStep(), step) << "the run went on past its hold";
 
   // Both bulletins are put in place only at the end, the RIP bulletin
   // first: until then the old ones stay.
@@ -152,10 +232,9 @@ void EndRunBySignal(const std::string& signal_name, Moment moment) {
     EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
     EXPECT_EQ(pane.Show("#{wrap_flag}"), "1");
   }
-  std::set<std::string> left = FilesHere();
-  for (const char* harness :
-       {"pid.txt", "pane-start.fifo", "pane-status.txt", "before.txt", "after.txt"})
-    left.erase(harness);
+  std::set<std::string> left = BoardFilesLeft();
+  left.erase("before.txt");
+  left.erase("after.txt");
   // Nothing can remove the new files after SIGKILL; the next run takes them
   // over.
   if (signal_name == "KILL") {
@@ -180,6 +259,32 @@ void EndRunsBySignal(const std::string& signal_name) {
   for (Moment moment : {Moment::kBeforeTheHeading, Moment::kDuringTheScan,
                         Moment::kBeforeTheClosing, Moment::kDuringTheRipStep})
     EndRunBySignal(signal_name, moment);
+}
+
+// From cron or a scheduler, with no terminal at all.
+TEST(LiveBoard, TerminateWithoutATerminalLeavesTheOldBulletin) {
+  if (RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell to start the program";
+  ScopedTempDir dir;
+  WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}});
+  WriteFile("OUT.BBS", kOldBulletin);
+  const std::set<std::string> board = FilesHere();
+  // Held with the new bulletin begun.
+  const Holds holds(dir.path, {"new-file-OUT.BBS"});
+  std::thread program([&] {
+    RunCommand("echo $$ > pid.txt; exec " + holds.Program() + " OUT </dev/null >screen.txt 2>&1");
+  });
+  bool held = holds.WaitHeld("new-file-OUT.BBS");
+  EXPECT_TRUE(held) << "last step: " << holds.LastStep();
+  EXPECT_TRUE(FileExists(kNewFile));
+  RunCommand("kill -TERM " + std::to_string(std::stoi(ReadFile("pid.txt"))));
+  program.join();
+  ASSERT_TRUE(held);
+  EXPECT_EQ(holds.LastStep(), "new-file-OUT.BBS");
+  EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
+  std::set<std::string> left = BoardFilesLeft();
+  left.erase("screen.txt");
+  EXPECT_EQ(left, board);
 }
 
 // From cron or a scheduler, with no terminal at all: the log says which

@@ -116,7 +116,7 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
   return status;
 }
 
-int RunOnSystem(int argc, const char* const* argv) {
+int RunOnSystem(int argc, const char* const* argv, const SystemRunHooks& hooks) {
   const std::string typed_tail = TypedCommandTail(argc, argv);
   // Answered before the terminal is touched: no screen, no pause.
   if (std::string text = HelpOrVersionText(typed_tail); !text.empty())
@@ -126,8 +126,17 @@ int RunOnSystem(int argc, const char* const* argv) {
   try {
     TerminalGuard terminal(*console);
     SetSignalRunLine(RunLineStart(started), ", old bulletins kept");
+    // The test build's call comes first, so that a hold at a pause comes
+    // with the screen as the pause shows it, before the wait.
+    if (hooks.on_pause) {
+      console->ops.pause = [on_pause = hooks.on_pause, pause = console->ops.pause](int seconds) {
+        on_pause();
+        if (pause)
+          pause(seconds);
+      };
+    }
     std::string summary;
-    int status = RunDayscan(*console, LocalDate, typed_tail, SystemFileOps(), &summary);
+    int status = RunDayscan(*console, LocalDate, typed_tail, hooks.file_ops, &summary);
     if (!DetachTerminal(*console, RunLine(started, status), summary)) {
       // The screen that says how the run ended is lost, so the run is not a
       // complete one; an end that already says so keeps its status.

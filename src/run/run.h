@@ -16,7 +16,14 @@ namespace dayscan {
 int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail,
                FileOps file_ops = SystemFileOps(), std::string* summary_line = nullptr);
 
+/// What a test build of the program puts into a run on the system: other
+/// file operations, and a call as each pause begins.
+struct SystemRunHooks {
+  FileOps file_ops = SystemFileOps();
+  std::function<void()> on_pause;
+};
+
 /// The program's entry: the run on the process's terminal and clock.
-int RunOnSystem(int argc, const char* const* argv);
+int RunOnSystem(int argc, const char* const* argv, const SystemRunHooks& hooks = {});
 
 }  // namespace dayscan

@@ -95,27 +95,48 @@ TEST(BadInput, ScanEndsAsTheLinesSay) {
 
 // The board appends records, in pieces that end anywhere in a line, while
 // the log is read; when `truncating`, now and then it empties the log.
-void AppendRecords(const std::string& path, const std::atomic<bool>& reading, bool truncating) {
+// Returns what went wrong, empty when all went well: the test checks it
+// after the join, as an assertion in this thread would end only the thread.
+std::string AppendRecords(const std::string& path, const std::atomic<bool>& reading,
+                          bool truncating) {
   std::uint32_t state = 7;
   auto next = [&state] {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   };
   std::FILE* log = std::fopen(path.c_str(), "ab");
-  ASSERT_TRUE(log);
-  for (int record = 1; reading && record <= 20000; ++record) {
+  if (!log)
+    return path + " could not be opened to append";
+  std::string failure;
+  for (int record = 1; failure.empty() && reading && record <= 20000; ++record) {
     std::string text = TestRecord(TodayHeader("CALLER" + std::to_string(record)));
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0; failure.empty() && at < text.size();) {
       std::size_t piece = std::min<std::size_t>(1 + next() % 40, text.size() - at);
-      ASSERT_EQ(std::fwrite(text.data() + at, 1, piece, log), piece);
-      ASSERT_EQ(std::fflush(log), 0);
+      if (std::fwrite(text.data() + at, 1, piece, log) != piece || std::fflush(log) != 0)
+        failure = "record " + std::to_string(record) + " could not be appended";
       at += piece;
     }
-    if (truncating && record % 5000 == 0)
-      std::filesystem::resize_file(path, 0);
+    std::error_code error;
+    if (truncating && record % 5000 == 0 && (std::filesystem::resize_file(path, 0, error), error))
+      failure = "the log could not be emptied: " + error.message();
   }
   std::fclose(log);
+  return failure;
 }
+
+// Runs AppendRecords in a thread of its own until Finish().
+struct Board {
+  Board(const std::string& path, bool truncating)
+      : thread([this, path, truncating] { failure = AppendRecords(path, reading, truncating); }) {}
+  void Finish() {
+    reading = false;
+    thread.join();
+    EXPECT_EQ(failure, "");
+  }
+  std::atomic<bool> reading = true;
+  std::string failure;
+  std::thread thread;
+};
 
 // Gives the board a head start, so that the scan meets it while it writes.
 void WaitForLength(const std::string& path, std::uintmax_t length) {
@@ -129,12 +150,10 @@ TEST(BadInput, LogGrowsWhileItIsRead) {
     SCOPED_TRACE("round " + std::to_string(round));
     ScopedTempDir dir;
     WriteTestLog(1, TestRecord(TodayHeader("CALLER0")));
-    std::atomic<bool> reading = true;
-    std::thread board(AppendRecords, TestLogPath(1), std::cref(reading), false);
+    Board board(TestLogPath(1), false);
     WaitForLength(TestLogPath(1), 64 << 10);
     ScanOutcome outcome = ScanTestLogs("1");
-    reading = false;
-    board.join();
+    board.Finish();
 
     // Whatever was read, each caller listed is one the board wrote.
     for (const CallerEntry& caller : outcome.listed) {
@@ -155,13 +174,11 @@ TEST(BadInput, RunFinishesWhileTheLogGrows) {
   WriteFile("Dayscan.Dat", NumberedColourCodes());
   WriteFile("DAYSCAN.CFG", SettingsFile(kTestLogDir, "1"));
   WriteTestLog(1, TestRecord(TodayHeader("CALLER0")));
-  std::atomic<bool> reading = true;
-  std::thread board(AppendRecords, TestLogPath(1), std::cref(reading), true);
+  Board board(TestLogPath(1), true);
   WaitForLength(TestLogPath(1), 64 << 10);
   Console console;
   int status = RunInProcess(console, "OUT", kTestDate);
-  reading = false;
-  board.join();
+  board.Finish();
   // The read may stop inside a record, or a line, that the board is still
   // writing; the bulletin is then finished through error recovery, which
   // says why below the status screen.

@@ -94,12 +94,12 @@ void Open(Files& files, int channel, const std::string& name, OpenMode mode) {
   CheckChannelFree(files, channel, name);
   const FileOps& ops = files.ops;
   std::string shown;
-  FileHandle handle = Attempt(
-      files, [&] { return ops.open(ops.context, name, mode, files.typed_tail, &shown); });
+  FileHandle handle =
+      Attempt(files, [&] { return ops.open(name, mode, files.typed_tail, &shown); });
   Channel& ch = NewChannel(files, channel, name, handle, std::move(shown));
   if (mode == OpenMode::kRead) {
     ch.first_read = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        ops.length(ops.context, handle, ch.shown), 512, static_cast<std::int64_t>(kReadChunk)));
+        ops.length(handle, ch.shown), 512, static_cast<std::int64_t>(kReadChunk)));
   }
 }
 
@@ -109,7 +109,7 @@ void Flush(const FileOps& ops, Channel& ch) {
   // What the system refuses is lost, not retried. The buffer itself is
   // kept, so that the next line costs no allocation.
   try {
-    ops.write(ops.context, ch.handle, ch.pending.data(), ch.pending.size(), ch.shown);
+    ops.write(ch.handle, ch.pending.data(), ch.pending.size(), ch.shown);
   } catch (...) {
     ch.pending.clear();
     throw;
@@ -123,9 +123,9 @@ void Flush(const FileOps& ops, Channel& ch) {
 void KeepWritten(Files& files, Channel& ch) {
   const FileOps& ops = files.ops;
   try {
-    ops.sync(ops.context, ch.handle, ch.shown);
+    ops.sync(ch.handle, ch.shown);
   } catch (...) {
-    ops.discard(ops.context, *ch.replacing);
+    ops.discard(*ch.replacing);
     throw;
   }
   files.written.push_back(WrittenFile{ch.name, std::move(*ch.replacing)});
@@ -135,9 +135,9 @@ void KeepWritten(Files& files, Channel& ch) {
 // stays; an ordinary file is closed without a word.
 void CloseQuietly(const FileOps& ops, Channel& ch) {
   if (ch.replacing)
-    ops.discard(ops.context, *ch.replacing);
+    ops.discard(*ch.replacing);
   else if (!ch.borrowed)
-    ops.close_quietly(ops.context, ch.handle);
+    ops.close_quietly(ch.handle);
 }
 
 // Reads more data behind the unread part; false when nothing more came.
@@ -160,10 +160,10 @@ bool Fill(const FileOps& ops, Channel& ch) {
   else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
     ch.buffer.resize(ch.buffer.size() * 2);
   std::size_t want = std::min(ch.buffer.size() - ch.end, ch.next_read);
-  std::size_t got =
-      ch.moved ? ops.read_at(ops.context, ch.handle, ch.buffer.data() + ch.end, want,
-                             ch.buffer_start + static_cast<std::int64_t>(ch.end), ch.shown)
-               : ops.read(ops.context, ch.handle, ch.buffer.data() + ch.end, want, ch.shown);
+  std::size_t got = ch.moved
+                        ? ops.read_at(ch.handle, ch.buffer.data() + ch.end, want,
+                                      ch.buffer_start + static_cast<std::int64_t>(ch.end), ch.shown)
+                        : ops.read(ch.handle, ch.buffer.data() + ch.end, want, ch.shown);
   ch.next_read = std::min(ch.next_read * 2, kReadChunk);
   if (got == 0) {
     ch.drained = true;
@@ -217,7 +217,7 @@ Files::~Files() {
     ch.reset();
   }
   for (WrittenFile& file : written)
-    ops.discard(ops.context, file.replacement);
+    ops.discard(file.replacement);
 }
 
 void OpenForReading(Files& files, int channel, const std::string& name) {
@@ -231,9 +231,7 @@ void OpenForWriting(Files& files, int channel, const std::string& name) {
 void OpenForReplacing(Files& files, int channel, const std::string& name) {
   CheckChannelFree(files, channel, name);
   Replacement replacement =
-      Attempt(files, [&] {
-        return files.ops.open_replacement(files.ops.context, name, files.typed_tail);
-      });
+      Attempt(files, [&] { return files.ops.open_replacement(name, files.typed_tail); });
   Channel& ch = NewChannel(files, channel, name, replacement.handle, replacement.target);
   ch.replacing = std::move(replacement);
 }
@@ -265,9 +263,9 @@ void PutInPlace(Files& files, const std::string& name) {
   auto file = FindWritten(files, name);
   const FileOps& ops = files.ops;
   try {
-    Attempt(files, [&] { ops.replace(ops.context, file->replacement); });
+    Attempt(files, [&] { ops.replace(file->replacement); });
   } catch (...) {
-    ops.discard(ops.context, file->replacement);
+    ops.discard(file->replacement);
     files.written.erase(file);
     throw;
   }
@@ -284,15 +282,14 @@ bool DiscardNewFiles(Files& files) {
     }
   }
   for (WrittenFile& file : files.written)
-    files.ops.discard(files.ops.context, file.replacement);
+    files.ops.discard(file.replacement);
   files.written.clear();
   return any;
 }
 
 std::int64_t FileLength(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
-  return files.ops.length(files.ops.context, ch.handle, ch.shown) +
-         static_cast<std::int64_t>(ch.pending.size());
+  return files.ops.length(ch.handle, ch.shown) + static_cast<std::int64_t>(ch.pending.size());
 }
 
 bool AtEndOfFile(Files& files, int channel) {
@@ -361,7 +358,7 @@ void PassHole(const FileOps& ops, Channel& ch) {
   if (!ops.next_data || ch.drained || ch.end == 0 || ch.buffer[ch.end - 1] != '\0')
     return;
   const std::int64_t at = ch.buffer_start + static_cast<std::int64_t>(ch.end);
-  const std::int64_t data = ops.next_data(ops.context, ch.handle, at);
+  const std::int64_t data = ops.next_data(ch.handle, at);
   if (data <= at)
     return;
   ch.moved = true;
@@ -444,7 +441,7 @@ PositionalRead PositionalReader(Files& files, int channel) {
   Channel& ch = OpenChannel(files, channel);
   return [ops = files.ops, handle = ch.handle, name = ch.shown](char* data, std::size_t size,
                                                                 std::int64_t offset) {
-    return ops.read_at(ops.context, handle, data, size, offset, name);
+    return ops.read_at(handle, data, size, offset, name);
   };
 }
 
@@ -453,7 +450,7 @@ NextData DataFinder(Files& files, int channel) {
   if (!files.ops.next_data)
     return {};
   return [ops = files.ops, handle = ch.handle](std::int64_t offset) {
-    return ops.next_data(ops.context, handle, offset);
+    return ops.next_data(handle, offset);
   };
 }
 
@@ -475,15 +472,14 @@ std::int64_t LineNumber(Files& files, int channel) {
     for (std::int64_t at = 0; at < ch.line_start;) {
       std::size_t want = static_cast<std::size_t>(
           std::min<std::int64_t>(ch.line_start - at, static_cast<std::int64_t>(chunk.size())));
-      std::size_t got =
-          files.ops.read_at(files.ops.context, ch.handle, chunk.data(), want, at, ch.shown);
+      std::size_t got = files.ops.read_at(ch.handle, chunk.data(), want, at, ch.shown);
       if (got == 0)
         break;
       lines += std::count(chunk.data(), chunk.data() + got, '\n');
       at += static_cast<std::int64_t>(got);
       // A hole of a sparse log holds no line end.
       if (chunk[got - 1] == '\0' && files.ops.next_data)
-        at = std::clamp(files.ops.next_data(files.ops.context, ch.handle, at), at, ch.line_start);
+        at = std::clamp(files.ops.next_data(ch.handle, at), at, ch.line_start);
     }
   } catch (const Failure&) {
     lines = 0;
@@ -517,7 +513,7 @@ void CloseChannel(Files& files, int channel) {
   if (ch.replacing)
     KeepWritten(files, ch);
   else if (!ch.borrowed)
-    files.ops.close(files.ops.context, ch.handle, ch.shown);
+    files.ops.close(ch.handle, ch.shown);
 }
 
 void DiscardChannel(Files& files, int channel) {
@@ -549,11 +545,11 @@ void CloseAll(Files& files) {
 }
 
 void DeleteFile(Files& files, const std::string& name) {
-  Attempt(files, [&] { files.ops.remove(files.ops.context, name, files.typed_tail); });
+  Attempt(files, [&] { files.ops.remove(name, files.typed_tail); });
 }
 
 bool SameFile(const Files& files, const std::string& name, const std::string& other) {
-  return files.ops.same_file(files.ops.context, name, other, files.typed_tail);
+  return files.ops.same_file(name, other, files.typed_tail);
 }
 
 Probe ProbeFile(Files& files, int channel, const std::string& name, NotAFile not_a_file) {

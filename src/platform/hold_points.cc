@@ -16,10 +16,6 @@ std::string BaseName(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-HoldPoints& Holds(void* context) {
-  return *static_cast<HoldPoints*>(context);
-}
-
 // A hold waits for the test, but never for ever: a test that died would
 // otherwise leave the run behind for good.
 constexpr auto kLongestHold = std::chrono::minutes(5);
@@ -61,24 +57,21 @@ void ReachStep(HoldPoints& holds, const std::string& step) {
 }
 
 FileOps HeldFileOps(HoldPoints& holds) {
-  // The system's operations take no context, so those not held here may be
-  // handed this one; a new operation of the seam then works unheld.
+  // The system's operations, those of the steps held here wrapped; a new
+  // operation of the seam then works unheld.
   FileOps ops = SystemFileOps();
-  ops.context = &holds;
-  ops.open = [](void* context, const std::string& name, OpenMode mode, const std::string& typed,
-                std::string* shown) {
+  ops.open = [&holds](const std::string& name, OpenMode mode, const std::string& typed,
+                      std::string* shown) {
     FileHandle handle = SysOpen(name, mode, typed, shown);
     {
-      std::lock_guard lock(Holds(context).mutex);
-      Holds(context).lines_read[handle] = 0;
+      std::lock_guard lock(holds.mutex);
+      holds.lines_read[handle] = 0;
     }
-    ReachStep(Holds(context), "open-" + BaseName(name));
+    ReachStep(holds, "open-" + BaseName(name));
     return handle;
   };
-  ops.read = [](void* context, FileHandle handle, char* data, std::size_t size,
-                const std::string& name) {
+  ops.read = [&holds](FileHandle handle, char* data, std::size_t size, const std::string& name) {
     std::size_t got = SysRead(handle, data, size, name);
-    HoldPoints& holds = Holds(context);
     long before, after;
     {
       std::lock_guard lock(holds.mutex);
@@ -93,15 +86,15 @@ FileOps HeldFileOps(HoldPoints& holds) {
     }
     return got;
   };
-  ops.open_replacement = [](void* context, const std::string& name, const std::string& typed) {
+  ops.open_replacement = [&holds](const std::string& name, const std::string& typed) {
     Replacement replacement = SysOpenReplacement(name, typed);
-    ReachStep(Holds(context), "new-file-" + BaseName(name));
+    ReachStep(holds, "new-file-" + BaseName(name));
     return replacement;
   };
-  ops.replace = [](void* context, Replacement& replacement) {
-    ReachStep(Holds(context), "replace-" + BaseName(replacement.target));
+  ops.replace = [&holds](Replacement& replacement) {
+    ReachStep(holds, "replace-" + BaseName(replacement.target));
     SysReplace(replacement);
-    ReachStep(Holds(context), "replaced-" + BaseName(replacement.target));
+    ReachStep(holds, "replaced-" + BaseName(replacement.target));
   };
   return ops;
 }

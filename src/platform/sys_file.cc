@@ -22,34 +22,32 @@ std::string NewFileName(const std::string& name) {
 
 FileOps SystemFileOps() {
   FileOps ops;
-  ops.open = [](void*, const std::string& name, OpenMode mode, const std::string& typed,
+  ops.open = [](const std::string& name, OpenMode mode, const std::string& typed,
                 std::string* shown) { return SysOpen(name, mode, typed, shown); };
-  ops.read = [](void*, FileHandle handle, char* data, std::size_t size, const std::string& name) {
+  ops.read = [](FileHandle handle, char* data, std::size_t size, const std::string& name) {
     return SysRead(handle, data, size, name);
   };
-  ops.read_at = [](void*, FileHandle handle, char* data, std::size_t size, std::int64_t offset,
+  ops.read_at = [](FileHandle handle, char* data, std::size_t size, std::int64_t offset,
                    const std::string& name) { return SysReadAt(handle, data, size, offset, name); };
-  ops.write = [](void*, FileHandle handle, const char* data, std::size_t size,
-                 const std::string& name) { SysWrite(handle, data, size, name); };
-  ops.length = [](void*, FileHandle handle, const std::string& name) {
-    return SysLength(handle, name);
+  ops.write = [](FileHandle handle, const char* data, std::size_t size, const std::string& name) {
+    SysWrite(handle, data, size, name);
   };
-  ops.next_data = [](void*, FileHandle handle, std::int64_t offset) {
+  ops.length = [](FileHandle handle, const std::string& name) { return SysLength(handle, name); };
+  ops.next_data = [](FileHandle handle, std::int64_t offset) {
     return SysNextData(handle, offset);
   };
-  ops.close = [](void*, FileHandle handle, const std::string& name) { SysClose(handle, name); };
-  ops.close_quietly = [](void*, FileHandle handle) { SysCloseQuietly(handle); };
-  ops.remove = [](void*, const std::string& name, const std::string& typed) {
-    SysDelete(name, typed);
-  };
-  ops.open_replacement = [](void*, const std::string& name, const std::string& typed) {
+  ops.close = [](FileHandle handle, const std::string& name) { SysClose(handle, name); };
+  ops.close_quietly = [](FileHandle handle) { SysCloseQuietly(handle); };
+  ops.remove = [](const std::string& name, const std::string& typed) { SysDelete(name, typed); };
+  ops.open_replacement = [](const std::string& name, const std::string& typed) {
     return SysOpenReplacement(name, typed);
   };
-  ops.sync = [](void*, FileHandle handle, const std::string& name) { SysSync(handle, name); };
-  ops.replace = [](void*, Replacement& replacement) { SysReplace(replacement); };
-  ops.discard = [](void*, Replacement& replacement) { SysDiscard(replacement); };
-  ops.same_file = [](void*, const std::string& name, const std::string& other,
-                     const std::string& typed) { return SysSameFile(name, other, typed); };
+  ops.sync = [](FileHandle handle, const std::string& name) { SysSync(handle, name); };
+  ops.replace = [](Replacement& replacement) { SysReplace(replacement); };
+  ops.discard = [](Replacement& replacement) { SysDiscard(replacement); };
+  ops.same_file = [](const std::string& name, const std::string& other, const std::string& typed) {
+    return SysSameFile(name, other, typed);
+  };
   return ops;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace dayscan {
@@ -103,33 +104,33 @@ SysFileRules SystemFileRules();
 
 /// The file operations as the channels reach them: the system's own, or a
 /// file system held in memory (sys_file_memory.h) for the tests and fuzz
-/// targets that run the program without the disk. Each behaves as the Sys
-/// function of its name, and is handed `context` first.
+/// targets that run the program without the disk, or the test build's,
+/// which holds the run at named steps. Each behaves as the Sys function of
+/// its name. The same form as the console's operations (ConsoleOps).
 struct FileOps {
-  /// What the operations work on: the file system in memory, or nothing.
-  void* context = nullptr;
-  FileHandle (*open)(void* context, const std::string& name, OpenMode mode,
-                     const std::string& typed, std::string* shown);
-  std::size_t (*read)(void* context, FileHandle, char* data, std::size_t size,
-                      const std::string& name);
+  std::function<FileHandle(const std::string& name, OpenMode mode, const std::string& typed,
+                           std::string* shown)>
+      open;
+  std::function<std::size_t(FileHandle, char* data, std::size_t size, const std::string& name)>
+      read;
   /// Called from several threads at once on one handle.
-  std::size_t (*read_at)(void* context, FileHandle, char* data, std::size_t size,
-                         std::int64_t offset, const std::string& name);
-  void (*write)(void* context, FileHandle, const char* data, std::size_t size,
-                const std::string& name);
-  std::int64_t (*length)(void* context, FileHandle, const std::string& name);
+  std::function<std::size_t(FileHandle, char* data, std::size_t size, std::int64_t offset,
+                            const std::string& name)>
+      read_at;
+  std::function<void(FileHandle, const char* data, std::size_t size, const std::string& name)>
+      write;
+  std::function<std::int64_t(FileHandle, const std::string& name)> length;
   /// Where none is given, a file has no holes.
-  std::int64_t (*next_data)(void* context, FileHandle, std::int64_t offset) = nullptr;
-  void (*close)(void* context, FileHandle, const std::string& name);
-  void (*close_quietly)(void* context, FileHandle);
-  void (*remove)(void* context, const std::string& name, const std::string& typed);
-  Replacement (*open_replacement)(void* context, const std::string& name,
-                                  const std::string& typed);
-  void (*sync)(void* context, FileHandle, const std::string& name);
-  void (*replace)(void* context, Replacement&);
-  void (*discard)(void* context, Replacement&);
-  bool (*same_file)(void* context, const std::string& name, const std::string& other,
-                    const std::string& typed);
+  std::function<std::int64_t(FileHandle, std::int64_t offset)> next_data;
+  std::function<void(FileHandle, const std::string& name)> close;
+  std::function<void(FileHandle)> close_quietly;
+  std::function<void(const std::string& name, const std::string& typed)> remove;
+  std::function<Replacement(const std::string& name, const std::string& typed)> open_replacement;
+  std::function<void(FileHandle, const std::string& name)> sync;
+  std::function<void(Replacement&)> replace;
+  std::function<void(Replacement&)> discard;
+  std::function<bool(const std::string& name, const std::string& other, const std::string& typed)>
+      same_file;
 };
 
 /// The operations of the system the program runs on.

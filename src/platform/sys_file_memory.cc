@@ -320,58 +320,55 @@ bool SameFile(MemoryFileSystem& system, const std::string& name, const std::stri
          (b.node || b.is_root) && a.path == b.path && a.is_root == b.is_root;
 }
 
-MemoryFileSystem& Of(void* context) {
-  return *static_cast<MemoryFileSystem*>(context);
-}
-
 }  // namespace
 
 FileOps MemoryFileOps(MemoryFileSystem& system) {
   FileOps ops;
-  ops.context = &system;
-  ops.open = [](void* fs, const std::string& name, OpenMode mode, const std::string&,
-                std::string* shown) {
-    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
-    return Open(Of(fs), name, mode, shown);
+  ops.open = [&system](const std::string& name, OpenMode mode, const std::string&,
+                       std::string* shown) {
+    std::lock_guard<std::mutex> hold(system.handles_lock);
+    return Open(system, name, mode, shown);
   };
-  ops.read = [](void* fs, FileHandle handle, char* data, std::size_t size,
-                const std::string& name) { return Read(Of(fs), handle, data, size, name); };
-  ops.read_at = [](void* fs, FileHandle handle, char* data, std::size_t size,
-                   std::int64_t offset, const std::string& name) {
-    return ReadAt(Of(fs), handle, data, size, offset, name);
+  ops.read = [&system](FileHandle handle, char* data, std::size_t size, const std::string& name) {
+    return Read(system, handle, data, size, name);
   };
-  ops.write = [](void* fs, FileHandle handle, const char* data, std::size_t size,
-                 const std::string& name) { Write(Of(fs), handle, data, size, name); };
-  ops.length = [](void* fs, FileHandle handle, const std::string& name) {
-    return static_cast<std::int64_t>(HandleOf(Of(fs), handle, name).data->size());
+  ops.read_at = [&system](FileHandle handle, char* data, std::size_t size, std::int64_t offset,
+                          const std::string& name) {
+    return ReadAt(system, handle, data, size, offset, name);
   };
-  ops.close = [](void* fs, FileHandle handle, const std::string& name) {
-    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
-    HandleOf(Of(fs), handle, name);
-    Of(fs).handles.erase(handle);
+  ops.write = [&system](FileHandle handle, const char* data, std::size_t size,
+                        const std::string& name) { Write(system, handle, data, size, name); };
+  ops.length = [&system](FileHandle handle, const std::string& name) {
+    return static_cast<std::int64_t>(HandleOf(system, handle, name).data->size());
   };
-  ops.close_quietly = [](void* fs, FileHandle handle) {
-    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
-    Of(fs).handles.erase(handle);
+  ops.close = [&system](FileHandle handle, const std::string& name) {
+    std::lock_guard<std::mutex> hold(system.handles_lock);
+    HandleOf(system, handle, name);
+    system.handles.erase(handle);
   };
-  ops.remove = [](void* fs, const std::string& name, const std::string&) { Delete(Of(fs), name); };
-  ops.open_replacement = [](void* fs, const std::string& name, const std::string&) {
-    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
-    return OpenReplacement(Of(fs), name);
+  ops.close_quietly = [&system](FileHandle handle) {
+    std::lock_guard<std::mutex> hold(system.handles_lock);
+    system.handles.erase(handle);
   };
-  ops.sync = [](void* fs, FileHandle handle, const std::string& name) {
-    HandleOf(Of(fs), handle, name);
+  ops.remove = [&system](const std::string& name, const std::string&) { Delete(system, name); };
+  ops.open_replacement = [&system](const std::string& name, const std::string&) {
+    std::lock_guard<std::mutex> hold(system.handles_lock);
+    return OpenReplacement(system, name);
   };
-  ops.replace = [](void* fs, Replacement& replacement) {
-    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
-    Replace(Of(fs), replacement);
+  ops.sync = [&system](FileHandle handle, const std::string& name) {
+    HandleOf(system, handle, name);
   };
-  ops.discard = [](void* fs, Replacement& replacement) {
-    std::lock_guard<std::mutex> hold(Of(fs).handles_lock);
-    Discard(Of(fs), replacement);
+  ops.replace = [&system](Replacement& replacement) {
+    std::lock_guard<std::mutex> hold(system.handles_lock);
+    Replace(system, replacement);
   };
-  ops.same_file = [](void* fs, const std::string& name, const std::string& other,
-                     const std::string&) { return SameFile(Of(fs), name, other); };
+  ops.discard = [&system](Replacement& replacement) {
+    std::lock_guard<std::mutex> hold(system.handles_lock);
+    Discard(system, replacement);
+  };
+  ops.same_file = [&system](const std::string& name, const std::string& other, const std::string&) {
+    return SameFile(system, name, other);
+  };
   return ops;
 }
 

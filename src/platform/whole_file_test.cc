@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/sys_file_memory.h"
 #include "test_util.h"
 
 namespace dayscan {
@@ -49,6 +50,17 @@ TEST(WholeFileTest, SaysWhyAFileCannotBeWrittenAndLeavesNothing) {
     EXPECT_EQ(reason.find(name), std::string::npos) << reason;
   }
   EXPECT_EQ(DirectoryListing(), std::vector<std::string>{"./folder"});
+}
+
+// Through the same seam as the bulletins: a board in memory takes it too.
+TEST(WholeFileTest, GoesThroughTheFileSeam) {
+  MemoryFileSystem board;
+  PutMemoryFile(board, "disp/picture.png", "old");
+  std::string reason;
+  EXPECT_TRUE(ReplaceWholeFile("disp/picture.png", "new", reason, MemoryFileOps(board))) << reason;
+  EXPECT_EQ(MemoryFileText(board, "disp/picture.png"), "new");
+  EXPECT_EQ(board.nodes.count("disp/picture.pn$"), 0u);
+  EXPECT_TRUE(board.handles.empty());
 }
 
 }  // namespace

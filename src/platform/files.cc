@@ -48,17 +48,22 @@ struct Channel {
 
 namespace {
 
-// Runs a file operation; while the system refuses the access or the file
-// is in use, lets the refusal hook decide whether it is attempted again.
+// Runs a file operation, and while the system refuses the access or the
+// file is in use, attempts it again as the retry policy says, waiting in
+// between; at the policy's bound the failure is raised.
 template <typename Operation>
 auto Attempt(Files& files, Operation operation) {
   for (int attempts = 1;; ++attempts) {
     try {
       return operation();
     } catch (const Failure& failure) {
-      if ((failure.code != kAccessRefused && failure.code != kFileInUse) || !files.on_refused)
+      const int bound = failure.code == kAccessRefused ? files.retry.refused_attempts
+                        : failure.code == kFileInUse   ? files.retry.in_use_attempts
+                                                       : 1;
+      if (attempts >= bound)
         throw;
-      files.on_refused(failure, attempts);
+      if (files.wait_to_retry)
+        files.wait_to_retry(failure, attempts);
     }
   }
 }

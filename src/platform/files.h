@@ -21,6 +21,17 @@ inline constexpr char kEndOfFileByte = 26;
 
 struct Channel;
 
+/// How many times in all an operation is attempted while the system refuses
+/// the access (code 75), or while another run or program holds the file
+/// (code 70); once the bound is reached the failure is raised. 1: raised at
+/// once.
+struct RetryPolicy {
+  int refused_attempts = 1;
+  int in_use_attempts = 1;
+  /// Whether each refusal is told on the screen while the run waits.
+  bool told = false;
+};
+
 /// A new file written to its end and synced, still open and locked, that
 /// waits to be put in place of the file it replaces.
 struct WrittenFile {
@@ -35,11 +46,13 @@ struct Files {
   Files& operator=(const Files&) = delete;
 
   std::array<std::unique_ptr<Channel>, 6> channels;
-  /// Called when the system refuses an access (code 75) or a file is in use
-  /// (code 70), with the number of attempts made so far. Returning makes the
-  /// operation be attempted again; throwing abandons it. Unset: the failure
-  /// is raised.
-  std::function<void(const Failure&, int attempts)> on_refused;
+  /// How a refused access or a file in use is attempted again; run control
+  /// sets it for each stretch of the run.
+  RetryPolicy retry;
+  /// Waits between two attempts of an operation that the policy has
+  /// attempted again, given the failure and the attempts made so far; set
+  /// once, by run control. Unset: nothing is waited for.
+  std::function<void(const Failure&, int attempts)> wait_to_retry;
   /// The new files closed and waiting to be put in place, in the order
   /// they were written.
   std::vector<WrittenFile> written;

@@ -276,7 +276,8 @@ TEST(FilesTest, ReplacingAFileHeldOpenForReading) {
   ASSERT_TRUE(reader->good());
   Files files;
   int refusals = 0;
-  files.on_refused = [&](const Failure&, int) {
+  files.retry = {.refused_attempts = 3, .in_use_attempts = 3};
+  files.wait_to_retry = [&](const Failure&, int) {
     ++refusals;
     reader.reset();  // the caller's viewer lets go
   };
@@ -349,21 +350,33 @@ TEST(FilesTest, SortsRefusedAccessFromMissingDirectory) {
   }
 }
 
-TEST(FilesTest, RetriesARefusedAccessWhileTheHookReturns) {
+// A refused access is attempted again, with a wait in between, as often as
+// the policy says, and raised at its bound.
+TEST(FilesTest, RetriesARefusedAccessWithinThePolicysBound) {
   ScopedTempDir dir;
   MakeDirectory("OUT.BBS");
   Files files;
-  std::vector<int> attempts;
-  files.on_refused = [&](const Failure& failure, int attempt) {
-    attempts.push_back(attempt);
+  std::vector<int> waits;
+  files.retry = {.refused_attempts = 5};
+  files.wait_to_retry = [&](const Failure&, int attempt) {
+    waits.push_back(attempt);
     if (attempt == 2)
       std::filesystem::remove("OUT.BBS");  // the sysop mends it meanwhile
-    if (attempt == 5)
-      throw failure;
   };
   OpenForWriting(files, 5, "OUT.BBS");
-  EXPECT_EQ(attempts, (std::vector<int>{1, 2}));
+  EXPECT_EQ(waits, (std::vector<int>{1, 2}));
   EXPECT_TRUE(IsOpen(files, 5));
+  CloseAll(files);
+
+  MakeDirectory("ADIR");
+  waits.clear();
+  files.retry.refused_attempts = 3;
+  EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
+  EXPECT_EQ(waits, (std::vector<int>{1, 2}));
+  files.retry = {};
+  waits.clear();
+  EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
+  EXPECT_TRUE(waits.empty());
 }
 
 TEST(FilesTest, ResolvesNamesRegardlessOfLetterCase) {

@@ -51,9 +51,7 @@ std::string CauseKeepingOldBulletins(RunState& run, const Failure& failure) {
 
 // Waits a second for a file that another run or program holds, saying so
 // in the status box, then shows again what the box showed.
-void WaitWhileInUse(RunState& run, const Failure& failure, int attempts) {
-  if (attempts >= kInUseAttempts)
-    throw failure;
+void WaitWhileInUse(RunState& run) {
   const std::string shown = StatusShown(run.console);
   ShowStatus(run.console, kStatusWaiting);
   Pause(run.console, 1);
@@ -119,20 +117,17 @@ void ReportFailure(RunState& run, const Failure& failure) {
   EndRun(kStatusIncomplete);
 }
 
-void RetryRefusedAccess(RunState& run, const Failure& failure, int attempts) {
-  // Once recovery is in force, a failure is not recovered from again.
-  if (run.recovery_in_force)
-    throw failure;
+void WaitToRetry(RunState& run, const Failure& failure) {
   if (failure.code == kFileInUse) {
-    WaitWhileInUse(run, failure, attempts);
+    WaitWhileInUse(run);
     return;
   }
-  run.recovery_in_force = true;
-  if (attempts >= kRefusedAttempts)
-    OutputPathScreen(run, failure);
+  if (!run.files.retry.told) {
+    Pause(run.console, 1);
+    return;
+  }
   ShowOutputPathScreen(run, CauseOf(failure));
   Pause(run.console, 1);
-  run.recovery_in_force = false;
   // The screen said what went wrong only while it was wrong: the run goes
   // on as if nothing had failed, and leaves no such text behind.
   const int fore = run.console.fore;
@@ -142,18 +137,11 @@ void RetryRefusedAccess(RunState& run, const Failure& failure, int attempts) {
   SetColour(run.console, fore, back);
 }
 
-void RetryQuietly(RunState& run, const Failure& failure, int attempts) {
-  if (failure.code == kFileInUse) {
-    WaitWhileInUse(run, failure, attempts);
-    return;
-  }
-  if (attempts >= kRefusedAttempts)
-    throw failure;
-  Pause(run.console, 1);
-}
-
 void ErrorRecovery(RunState& run, const Failure& failure) {
+  // From here on a failure is not recovered from again, and nothing is
+  // attempted again but the last file work of Finish.
   run.recovery_in_force = true;
+  run.files.retry = kRetryNever;
   // A refusal or a file in use that reaches this point can no longer be
   // attempted again.
   if (failure.code == kPathNotFound || failure.code == kAccessRefused ||

@@ -14,19 +14,28 @@ inline constexpr int kRefusedAttempts = 3;
 /// is attempted in all.
 inline constexpr int kInUseAttempts = 60;
 
+/// The retry policies of the run's stretches. While the run sets up and
+/// scans, each refusal is told on the output-path screen and attempted again
+/// a second later, within the bound; the bound reached, the refusal goes to
+/// error recovery, which ends the run on that screen.
+inline constexpr RetryPolicy kRetryTold{
+    .refused_attempts = kRefusedAttempts, .in_use_attempts = kInUseAttempts, .told = true};
+/// The last file work of a run, after the bulletin is written: the same
+/// attempts without the screen; the bound reached, the step reports it.
+inline constexpr RetryPolicy kRetryQuietly{
+    .refused_attempts = kRefusedAttempts, .in_use_attempts = kInUseAttempts, .told = false};
+/// Once recovery is in force: a failure is not recovered from again.
+inline constexpr RetryPolicy kRetryNever{};
+
 /// Decides what follows a failure: the end of the run with the output-path
 /// screen (code 76) or the failure screen, or the finishing step.
 [[noreturn]] void ErrorRecovery(RunState& run, const Failure& failure);
 
-/// The hook for a refused access (code 75): shows the output-path screen and
-/// returns to have the operation attempted again, until the bound is reached
-/// and the run ends as for code 76. A file in use (code 70) is waited for,
-/// a second at a time, within its own bound.
-void RetryRefusedAccess(RunState& run, const Failure& failure, int attempts);
-/// The same hook for the last file work of a run, after the bulletin is
-/// written: the attempts without the output-path screen, and the failure
-/// raised once the bound is reached.
-void RetryQuietly(RunState& run, const Failure& failure, int attempts);
+/// Waits between two attempts of an operation that the system refused
+/// (code 75) or found in use (code 70): a second, with the output-path
+/// screen while the policy tells refusals, or the status box saying that
+/// the run waits for a file in use.
+void WaitToRetry(RunState& run, const Failure& failure);
 
 /// The output-path screen with `cause` on its last line.
 void ShowOutputPathScreen(RunState& run, std::string_view cause);

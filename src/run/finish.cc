@@ -1,7 +1,6 @@
 #include "run/finish.h"
 
 #include <string>
-#include <utility>
 
 #include "bulletin/bulletin_end.h"
 #include "bulletin/bulletin_heading.h"
@@ -46,39 +45,27 @@ std::string BuildRipBulletinIfTemplate(RunState& run) {
   return "";
 }
 
-// Runs `work` with the retry rule of the last file work of a run: a refused
-// access is attempted again a second apart, within the usual bound, and a
-// file in use is waited for, both without the output-path screen.
-template <typename Work>
-std::string WithQuietRetries(RunState& run, Work work) {
-  auto refused = std::exchange(run.files.on_refused, [&run](const Failure& failure, int attempts) {
-    RetryQuietly(run, failure, attempts);
-  });
-  std::string report = work();
-  run.files.on_refused = std::move(refused);
-  return report;
-}
-
 }  // namespace
 
 std::string RipStep(RunState& run) {
   // A failure here comes after the text bulletin is written to its end, so
   // it does not go to error recovery, which would write its closing section
   // once more: the text bulletin is still put in place and the run ends as
-  // usual, however the run got here.
-  return WithQuietRetries(run, [&run] { return BuildRipBulletinIfTemplate(run); });
+  // usual, however the run got here. Refusals are attempted again without
+  // the output-path screen.
+  run.files.retry = kRetryQuietly;
+  return BuildRipBulletinIfTemplate(run);
 }
 
 std::string PutBulletinInPlace(RunState& run) {
-  return WithQuietRetries(run, [&run]() -> std::string {
-    try {
-      PutInPlace(run.files, run.BulletinPath);
-    } catch (const Failure& failure) {
-      DiscardNewFiles(run.files);
-      return "DAYSCAN: bulletin not replaced: " + CauseOf(failure) + "; the old one is kept";
-    }
-    return "";
-  });
+  run.files.retry = kRetryQuietly;
+  try {
+    PutInPlace(run.files, run.BulletinPath);
+  } catch (const Failure& failure) {
+    DiscardNewFiles(run.files);
+    return "DAYSCAN: bulletin not replaced: " + CauseOf(failure) + "; the old one is kept";
+  }
+  return "";
 }
 
 void Finish(RunState& run) {

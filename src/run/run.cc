@@ -62,15 +62,46 @@ std::string RunLine(const DateTime& started, int status) {
   return RunLineStart(started) + "exit status " + std::to_string(status);
 }
 
-// The status of an end of the run.
-template <typename End>
-int EndOf(End end) {
-  try {
-    end();
-  } catch (const RunEnded& ended) {
-    return ended.status;
+// Runs the run from its start to one of its ends and gives its exit status:
+// every end is made where it is met, by throwing RunEnded; a failure goes to
+// error recovery, and once recovery is in force, to a report of it. The
+// ends, and what they leave:
+//
+//   end                                      screen                       status  bulletins
+//   the normal end                           the status screen, "That's   0       both new ones
+//                                            All Folks!!!!"                       in place
+//   a failure in the scan, within the node   the status screen, the       1       both new ones,
+//   count                                    cause on row 12                      finished early
+//   a RIP bulletin that cannot be written    the status screen, one line  1       new text, old RIP
+//   a bulletin that cannot be put in place   the status screen, one line  1       the old ones
+//   no name, or a name that is refused       SyntaxScreen                 2       untouched
+//   a missing directory (76), a refusal      OutputPathScreen             1       the old ones
+//   (75) or a file in use (70) at its bound
+//   any other failure before the scan, or    FailureScreen                1       the old ones
+//   beyond the node count
+//   a failure while recovery is in force     one line on row 12           1       the old ones
+//
+// The help and the version end before a run begins; a signal that ends the
+// process puts the terminal back and removes the new files in its handler.
+int RunToItsEnd(RunState& run) {
+  std::function<void()> next = [&run] { RunSequence(run); };
+  for (;;) {
+    Failure failure{kOutOfMemory, ""};
+    try {
+      next();
+      return kStatusIncomplete;  // not reached: each step ends the run itself
+    } catch (const RunEnded& end) {
+      return end.status;
+    } catch (const Failure& raised) {
+      failure = raised;
+    } catch (const std::bad_alloc&) {
+      // Out of memory is a failure as any other, with nothing to say.
+    }
+    if (run.recovery_in_force)
+      next = [&run, failure] { ReportFailure(run, failure); };
+    else
+      next = [&run, failure] { ErrorRecovery(run, failure); };
   }
-  return kStatusIncomplete;
 }
 
 }  // namespace
@@ -87,27 +118,9 @@ int RunDayscan(Console& console, std::function<Date()> today, const std::string&
   run.typed_tail = TrimLeadingBlanks(typed_tail);
   // The names derived from the tail are looked for as typed first.
   run.files.typed_tail = run.typed_tail;
-  run.files.on_refused = [&run](const Failure& failure, int attempts) {
-    RetryRefusedAccess(run, failure, attempts);
-  };
-  int status = kStatusComplete;
-  try {
-    try {
-      try {
-        RunSequence(run);
-      } catch (const std::bad_alloc&) {
-        throw Failure{kOutOfMemory, ""};
-      }
-    } catch (const Failure& failure) {
-      ErrorRecovery(run, failure);
-    }
-  } catch (const RunEnded& end) {
-    status = end.status;
-  } catch (const Failure& failure) {
-    status = EndOf([&] { ReportFailure(run, failure); });
-  } catch (const std::bad_alloc&) {
-    status = EndOf([&] { ReportFailure(run, Failure{kOutOfMemory, ""}); });
-  }
+  run.files.retry = kRetryTold;
+  run.files.wait_to_retry = [&run](const Failure& failure, int) { WaitToRetry(run, failure); };
+  const int status = RunToItsEnd(run);
   // Every end but a whole bulletin put in place leaves the old bulletins:
   // the new files still here go.
   DiscardNewFiles(run.files);

@@ -22,13 +22,13 @@ std::string RuleLine(const RunState& run) {
 void WriteBulletinHeading(RunState& run) {
   Files& files = run.files;
   OpenForReplacing(files, kBulletinChannel, run.BulletinPath);
-  if (ProbeFile(files, 1, kHeaderFile).length > 0) {
-    SkipByteOrderMark(files, 1);
+  if (ProbeFile(files, kInputChannel, kHeaderFile).length > 0) {
+    SkipByteOrderMark(files, kInputChannel);
     // Tested before each line: a header file that begins with the DOS end
     // marker (byte 26) has content but no line to read.
-    while (!AtEndOfFile(files, 1))
-      Write(files, kBulletinChannel, ReadLine(files, 1), true);
-    CloseChannel(files, 1);
+    while (!AtEndOfFile(files, kInputChannel))
+      Write(files, kBulletinChannel, ReadLine(files, kInputChannel), true);
+    CloseChannel(files, kInputChannel);
   }
   Write(files, kBulletinChannel, "", true);
   Write(files, kBulletinChannel, run.colour_codes[1] + kColumnHeading, true);

@@ -5,7 +5,6 @@
 namespace dayscan {
 
 inline constexpr char kHeaderFile[] = "DAYSCAN.HDR";
-inline constexpr int kBulletinChannel = 5;
 
 /// Creates the bulletin and writes the header-file lines, a blank line, the
 /// column heading and the rule.

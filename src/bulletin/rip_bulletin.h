@@ -5,9 +5,7 @@
 namespace dayscan {
 
 inline constexpr char kRipTemplate[] = "DAYSCAN.RIP";
-inline constexpr int kRipTemplateChannel = 1;
-inline constexpr int kRipBulletinChannel = 2;
-inline constexpr int kTextBulletinChannel = 3;
+inline constexpr int kRipTemplateChannel = kInputChannel;
 
 /// Writes the RIP bulletin: the template with the whole text bulletin in
 /// place of its seventh line. Leaves the template and the RIP bulletin open.

@@ -16,6 +16,14 @@
 
 namespace dayscan {
 
+/// The channels of the run: the file being read (a configuration file, the
+/// header file, a node log, the RIP template), the RIP bulletin, the text
+/// bulletin read back into it, and the bulletin.
+inline constexpr int kInputChannel = 1;
+inline constexpr int kRipBulletinChannel = 2;
+inline constexpr int kTextBulletinChannel = 3;
+inline constexpr int kBulletinChannel = 5;
+
 /// The DOS end-of-file marker: a text file's data ends at the first one.
 inline constexpr char kEndOfFileByte = 26;
 

@@ -15,14 +15,14 @@ namespace {
 // order. A file that ends sooner is a read past its end that says how many
 // lines the file has.
 void ReadFirstLines(Files& files, const char* name, const std::vector<std::string*>& lines) {
-  OpenForReading(files, 1, name);
-  SkipByteOrderMark(files, 1);
+  OpenForReading(files, kInputChannel, name);
+  SkipByteOrderMark(files, kInputChannel);
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    if (AtEndOfFile(files, 1))
+    if (AtEndOfFile(files, kInputChannel))
       RaiseTooFewLines(name, static_cast<int>(n), static_cast<int>(lines.size()));
-    *lines[n] = ReadLine(files, 1);
+    *lines[n] = ReadLine(files, kInputChannel);
   }
-  CloseChannel(files, 1);
+  CloseChannel(files, kInputChannel);
 }
 
 // Where SyntaxScreen names what is wrong with the command line: below its

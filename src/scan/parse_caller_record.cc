@@ -45,7 +45,7 @@ auto AtLogLine(RunState& run, Cut cut) {
   try {
     return cut();
   } catch (Failure& failure) {
-    std::int64_t line = LineNumber(run.files, 1);
+    std::int64_t line = LineNumber(run.files, kInputChannel);
     failure.what = LogName(run.NodeCounter) + (line > 0 ? " line " + std::to_string(line) : "") +
                    ": " + failure.what;
     throw;
@@ -197,11 +197,11 @@ bool ParseCallerRecord(RunState& run, std::string_view header, const ListCaller&
   // nothing, as if the log had ended before it.
   std::string_view line;
   do {
-    if (AtEndOfFile(run.files, 1)) {
+    if (AtEndOfFile(run.files, kInputChannel)) {
       run.totals = before;
       return false;
     }
-    line = ReadLine(run.files, 1);
+    line = ReadLine(run.files, kInputChannel);
     ApplyKeywordTests(run, line);
   } while (!Contains(line, "Logged"));
 

@@ -22,13 +22,13 @@ std::string LogName(float node_counter) {
 std::optional<std::string> FindTodayRecord(RunState& run) {
   run.caller = CallerEntry{};
   const StampSearch today(run.TodayStamp);
-  while (SkipPastLineContaining(run.files, 1, kSeparator)) {
+  while (SkipPastLineContaining(run.files, kInputChannel, kSeparator)) {
     // The line after a separator line is the header line, whatever it holds.
     // A separator line that ends the log opens a record the board has only
     // begun to write.
-    if (AtEndOfFile(run.files, 1))
+    if (AtEndOfFile(run.files, kInputChannel))
       return std::nullopt;
-    std::string_view header = ReadLine(run.files, 1);
+    std::string_view header = ReadLine(run.files, kInputChannel);
     if (IsTodayHeader(header, today))
       return std::string(header);
   }
@@ -43,11 +43,12 @@ namespace {
 void ScanLog(RunState& run, const ListCaller& list_caller, const SearchShape& shape) {
   std::optional<LogSearch> quick;
   if (!shape.line_by_line)
-    quick.emplace(PositionalReader(run.files, 1), FileLength(run.files, 1), run.TodayStamp, shape,
-                  DataFinder(run.files, 1));
+    quick.emplace(PositionalReader(run.files, kInputChannel), FileLength(run.files, kInputChannel),
+                  run.TodayStamp, shape, DataFinder(run.files, kInputChannel));
   for (;;) {
     if (quick)
-      MoveReadPosition(run.files, 1, quick->NextReadingPlace(ReadPosition(run.files, 1)));
+      MoveReadPosition(run.files, kInputChannel,
+                       quick->NextReadingPlace(ReadPosition(run.files, kInputChannel)));
     std::optional<std::string> header = FindTodayRecord(run);
     if (!header)
       return;
@@ -72,12 +73,12 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller, const SearchShap
     std::string path = run.settings.LogPath + log_name;
     // A missing or empty log is passed over and left for the board, and so
     // is anything at its name that is not a regular file, with a note.
-    Probe probe = ProbeFile(run.files, 1, path, NotAFile::kPassOver);
+    Probe probe = ProbeFile(run.files, kInputChannel, path, NotAFile::kPassOver);
     if (!probe.passed_over.empty())
       run.notes.push_back(probe.passed_over + "; passed over");
     if (probe.length > 0) {
       ScanLog(run, list_caller, shape);
-      CloseChannel(run.files, 1);
+      CloseChannel(run.files, kInputChannel);
       ++run.summary.logs_read;
     }
     // From 2^24 on, adding 1 no longer changes a single-precision counter:

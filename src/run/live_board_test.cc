@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -470,10 +471,26 @@ TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
 
 // Lines that all hold today's stamp below separator lines give the quick
 // search something to note in every line; what it keeps of the pieces it
-// has searched ahead stays small all the same, on every core and on two.
+// has searched ahead stays small all the same, on every core and on two:
+// at most 16 MiB, and in a sanitizer build (libasan linked), whose own
+// share is most of that, at most 4 MiB above a run on a board without logs.
 TEST(LiveBoard, PeakMemoryOfDenseStampLines) {
   if (RunCommand("test -x /usr/bin/time").status != 0)
     GTEST_SKIP() << "needs GNU time, run from a POSIX shell";
+  auto peak_of_run = [](const std::string& taskset) {
+    RunCommand("yes | " + taskset + "/usr/bin/time -f %M -o peak.txt " +
+               ShellQuote(DAYSCAN_EXE) + " OUT >/dev/null");
+    // GNU time puts a line about a non-zero status in front of the figure.
+    std::string peak = ReadFile("peak.txt");
+    peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
+    return peak.empty() ? -1L : std::stol(peak);
+  };
+  long most = 16 * 1024;
+  if (RunCommand("ldd " + ShellQuote(DAYSCAN_EXE) + " | grep -q libasan").status == 0) {
+    ScopedTempDir dir;
+    WriteBoard("1", {});
+    most = std::max(most, peak_of_run("") + 4 * 1024);
+  }
   constexpr std::uintmax_t k64MiB = 64u << 20;
   const std::string stamp = MakeTodayStamp(LocalDate());
   struct Case {
@@ -498,14 +515,11 @@ TEST(LiveBoard, PeakMemoryOfDenseStampLines) {
     }
     for (const std::string& taskset : cores) {
       SCOPED_TRACE(std::string(c.what) + (taskset.empty() ? ", every core" : ", two cores"));
-      RunCommand("yes | " + taskset + "/usr/bin/time -f %M -o peak.txt " +
-                 ShellQuote(DAYSCAN_EXE) + " OUT >/dev/null");
-      std::string peak = ReadFile("peak.txt");
-      peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
-      ASSERT_FALSE(peak.empty());
-      EXPECT_LE(std::stol(peak), 16 * 1024) << "KiB";
+      const long peak = peak_of_run(taskset);
+      ASSERT_GT(peak, 0);
+      EXPECT_LE(peak, most) << "KiB";
       std::cout << "[ peak RSS ] " << c.what << (taskset.empty() ? "" : ", two cores") << ": "
-                << std::stol(peak) << " KiB\n";
+                << peak << " KiB, at most " << most << "\n";
       EXPECT_TRUE(IsWholeBulletin(ReadFile("OUT.BBS")));
     }
   }

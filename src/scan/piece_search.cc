@@ -103,6 +103,9 @@ void NoteLongLine(PieceScan& scan, std::int64_t end) {
 // A line too long to read runs over that place, so the line end found there
 // is its own, and stands more than a line's length after the one known.
 void LookForLongLines(PieceScan& scan, std::string_view bytes, std::int64_t at) {
+  // No bytes (past a hole) have nothing to look at, and no place to look in.
+  if (bytes.empty())
+    return;
   const std::int64_t end = at + static_cast<std::int64_t>(bytes.size());
   while (scan.look_from < end) {
     const std::int64_t from = std::max(scan.look_from, at);

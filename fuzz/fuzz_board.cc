@@ -120,7 +120,7 @@ void CheckRipBulletin(const Snapshot& before, const MemoryFileSystem& board, con
   if (complete && has_template)
     Check(rip, "a complete run writes the RIP bulletin");
   if (rip_written || (complete && has_template)) {
-    std::vector<std::string_view> lines = DosLineViews(*template_text);
+    std::vector<std::string_view> lines = DosLineViews(WithoutByteOrderMark(*template_text));
     Check(lines.size() >= 8, "a template of fewer than eight lines writes no RIP bulletin");
     std::string_view rest = *rip;
     bool holds = TakeCrLfLines(rest, lines, 0, 6) && rest.starts_with(outcome.bulletin);
@@ -138,7 +138,8 @@ void CheckBulletin(const Snapshot& before, const RunOutcome& outcome) {
     return;
   const std::string* header = TextBefore(before, kHeaderFile);
   std::string_view rest = outcome.bulletin;
-  Check(TakeCrLfLines(rest, DosLineViews(header ? *header : ""), 0, std::string::npos) &&
+  Check(TakeCrLfLines(rest, DosLineViews(WithoutByteOrderMark(header ? *header : "")), 0,
+                     std::string::npos) &&
             rest.starts_with("\r\n"),
         "the bulletin begins with the header file's lines");
 }
@@ -246,6 +247,10 @@ std::vector<std::string_view> DosLineViews(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   return lines;
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
 bool EveryLineEndsInCrLf(std::string_view bulletin) {

@@ -67,6 +67,10 @@ void Check(bool holds, const char* what);
 /// without their line ends; a last line without one is taken whole.
 std::vector<std::string_view> DosLineViews(std::string_view text);
 
+/// A text file as the program reads it: a UTF-8 byte-order mark at its very
+/// start is passed over.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 /// True when every line of `bulletin` ends in CR LF.
 bool EveryLineEndsInCrLf(std::string_view bulletin);
 

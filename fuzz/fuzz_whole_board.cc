@@ -80,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     header = parts[1];
   RunOutcome outcome = RunCheckedBoard(board, run);
   if (run.writes)
-    CheckNumberedBulletin(outcome, DosLineViews(header).size());
+    CheckNumberedBulletin(outcome, DosLineViews(WithoutByteOrderMark(header)).size());
   return 0;
 }

@@ -66,7 +66,7 @@ TEST(WriteBulletinEnd, CountsInTheirFields) {
   BulletinRun test;
   DayTotals& totals = test.run.totals;
   totals = DayTotals{1, 69, 3, 13, 3, 2, 4, 5, 6, 7, 8, 9};
-  totals.Calls = 123456789;  // wider than its 8-wide field
+  totals.Calls = 123456792.0F;  // wider than its 8-wide field
   std::vector<std::string> lines = Lines(ClosingSection(test));
   ASSERT_EQ(lines.size(), 11u);
   const std::string frame = std::string("<14>") + kUprightLine;

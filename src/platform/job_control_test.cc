@@ -97,7 +97,7 @@ struct ShellRun {
     std::filesystem::create_symlink(BBSVIEW_EXE, "bin/bbsview");
     pane.Start();
     // Typed before the shell reads, the line would be echoed twice.
-    WaitUntil([&] { return pane.Tmux("capture-pane -p -t dayscan").rfind("$", 0) == 0; });
+    WaitUntil([&] { return pane.Tmux("capture-pane -p -t dayscan").rfind('$', 0) == 0; });
     TypeLine(pane, "stty -a > before.txt");
     ready = WaitForLine("before.txt");
   }

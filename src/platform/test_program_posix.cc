@@ -103,6 +103,7 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
   std::vector<std::string> words = {copy ? copy->path : program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words)
     argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -106,7 +106,7 @@ int RunToItsEnd(RunState& run) {
 
 }  // namespace
 
-int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail,
+int RunDayscan(Console& console, const std::function<Date()>& today, const std::string& typed_tail,
                FileOps file_ops, std::string* summary_line) {
   // A tail that asks for the help or the version asks for no run.
   if (!HelpOrVersionText(typed_tail).empty())

@@ -13,7 +13,7 @@ namespace dayscan {
 /// the current directory of `file_ops`. Every end of the run comes back here
 /// with all files closed; returns the exit status, and, when asked for, the
 /// line that says what the run did.
-int RunDayscan(Console& console, std::function<Date()> today, const std::string& typed_tail,
+int RunDayscan(Console& console, const std::function<Date()>& today, const std::string& typed_tail,
                FileOps file_ops = SystemFileOps(), std::string* summary_line = nullptr);
 
 /// What a test build of the program puts into a run on the system: other

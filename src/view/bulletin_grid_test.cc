@@ -86,7 +86,7 @@ TEST(BulletinGridTest, TheSameInPiecesOfAnySize) {
       "@1F@Hi\r\n@1e@x@07@\xC4\xFB\r\n\r\n@X1@ @0@ a@b@@PAUSE@\r\n@PAUSE@@PAUSE@",
       std::string(81, 'x') + "\r\n@PAUSE@" + std::string(80, 'y') + "\n\r\r\n",
       "a\r\n@PAU@PAUSE@@1@1F@@PAUSE\r\n@", "cut at the end@1", "@", "\r",
-      "shown\r\n\x1a@PAUSE@not shown\r\n", "@1\x1a" "F@"};
+      "shown\r\n\x1a@PAUSE@not shown\r\n", std::string("@1\x1a") + "F@"};
   for (const std::string& bulletin : bulletins) {
     BulletinGrid whole = LayOutBulletin(bulletin);
     for (std::size_t piece = 1; piece <= bulletin.size() + 1; ++piece) {

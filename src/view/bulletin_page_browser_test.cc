@@ -186,7 +186,7 @@ TEST(BulletinPageBrowserTest, LeadingEmptyLinesKept) {
     ScopedTempDir dir;
     BrowserView view = LoadInBrowser(bulletin, 800, 200);
     EXPECT_EQ(view.text, PlainView("TODAY.BBS"));
-    EXPECT_EQ(view.text.rfind("\n", 0), 0u);
+    EXPECT_EQ(view.text.rfind('\n', 0), 0u);
   }
 }
 

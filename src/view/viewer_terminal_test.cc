@@ -242,7 +242,7 @@ TEST(ViewerTerminalTest, StoppedAndBroughtBackAndInTheBackground) {
   WriteFile("TODAY.BBS", bulletin);
   TmuxPane pane(dir.path, InteractiveShell("bash"));
   pane.Start();
-  ASSERT_TRUE(WaitUntil([&] { return pane.Tmux("capture-pane -p -t dayscan").rfind("$", 0) == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return pane.Tmux("capture-pane -p -t dayscan").rfind('$', 0) == 0; }));
   TypeLine(pane, "stty -a > before.txt");
   ASSERT_TRUE(WaitForLine("before.txt"));
   // The viewer alone on its line: the shell would go on with the rest of a

@@ -1,0 +1,41 @@
+#!/bin/bash
+# Keeps the tree as clean as it is: clang-format with the committed
+# .clang-format finds nothing to change, and clang-tidy with the committed
+# .clang-tidy nothing to report, over src/, tools/, fuzz/ and bench/.
+# Usage: check_style.sh BUILD_DIR [FUZZ_BUILD_DIR]  (their compile_commands.json)
+set -uo pipefail
+build=${1:?usage: $0 BUILD_DIR [FUZZ_BUILD_DIR]}
+fuzz_build=${2:-}
+cd "$(dirname "$0")/.." || exit 2
+status=0
+
+mapfile -t sources < <(git ls-files 'src/*.cc' 'src/*.h' 'tools/*.cc' 'tools/*.h' 'fuzz/*.cc' \
+  'fuzz/*.h' 'bench/*.cc' 'bench/*.h')
+if ! clang-format --dry-run -Werror "${sources[@]}"; then
+  echo "clang-format: the files above are not formatted as .clang-format says"
+  status=1
+fi
+
+# Each file through the build that compiles it; the other system's files
+# are compiled only there.
+tidy() {
+  local db=$1
+  shift
+  [ $# -gt 0 ] || return 0
+  printf '%s\n' "$@" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$db" --quiet 2>/dev/null |
+    grep -E 'warning:|error:' | sort -u
+}
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cc$' | grep -v '_win32' |
+  grep -v '^fuzz/')
+report=$(tidy "$build" "${units[@]}")
+if [ -n "$fuzz_build" ]; then
+  mapfile -t fuzz_units < <(printf '%s\n' "${sources[@]}" | grep '^fuzz/.*\.cc$')
+  report+=$(tidy "$fuzz_build" "${fuzz_units[@]}")
+fi
+if [ -n "$report" ]; then
+  echo "$report"
+  echo "clang-tidy: the findings above"
+  status=1
+fi
+[ $status -eq 0 ] && echo "clang-format and clang-tidy: the tree is clean"
+exit $status

@@ -25,11 +25,12 @@ std::vector<SearchShape> Shapes() {
   std::vector<SearchShape> shapes = {MachineSearchShape()};
   for (std::int64_t piece : {1, 2, 3, 7, 50, 4096}) {
     for (int threads : {1, 3})
-      shapes.push_back(SearchShape{false, threads, piece, 64});
+      shapes.push_back(SearchShape{.threads = threads, .piece_bytes = piece, .read_bytes = 64});
   }
   for (std::size_t most : {1, 2}) {
     for (std::int64_t piece : {50, 300, 4096})
-      shapes.push_back(SearchShape{false, 2, piece, 64, most});
+      shapes.push_back(SearchShape{
+          .threads = 2, .piece_bytes = piece, .read_bytes = 64, .most_findings = most});
   }
   return shapes;
 }
@@ -233,9 +234,10 @@ TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
       {"a hole after a separator line at the end of the log",
        {{TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}), kHole}}},
   };
-  std::vector<SearchShape> shapes = {MachineSearchShape(), SearchShape{true}};
+  std::vector<SearchShape> shapes = {MachineSearchShape(), SearchShape{.line_by_line = true}};
   for (std::int64_t piece : {4096, 1 << 16})
-    shapes.push_back(SearchShape{false, 3, piece, 4096, 2});
+    shapes.push_back(SearchShape{
+        .threads = 3, .piece_bytes = piece, .read_bytes = 4096, .most_findings = 2});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
@@ -257,7 +259,7 @@ TEST(LogSearch, ByteTwentySixWhereTheLineAfterASeparatorLineWouldBegin) {
     line_by_line.line_by_line = true;
     const std::string expected = Describe(ScanTestLogs("1", "YES", line_by_line));
     for (std::int64_t piece : {1, 6, 4096})
-      EXPECT_EQ(Describe(ScanTestLogs("1", "YES", SearchShape{false, 1, piece, 64})), expected);
+      EXPECT_EQ(Describe(ScanTestLogs("1", "YES", SearchShape{.threads = 1, .piece_bytes = piece, .read_bytes = 64})), expected);
   }
 }
 
@@ -286,7 +288,7 @@ TEST(LogSearch, LogThatChangedSinceItsLengthWasTaken) {
     OpenForReading(files, 1, "LOG");
     for (std::int64_t piece : {1, 20, 4096}) {
       LogSearch search(PositionalReader(files, 1), c.length, kTestStamp,
-                       SearchShape{false, 2, piece, 64});
+                       SearchShape{.threads = 2, .piece_bytes = piece, .read_bytes = 64});
       EXPECT_EQ(search.NextReadingPlace(0), c.place) << "pieces of " << piece;
     }
   }

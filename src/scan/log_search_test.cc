@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/files.h"
+#include "platform/sys_file_memory.h"
+#include "scan/scan_node_logs.h"
 #include "scan/scan_test_util.h"
 #include "test_util.h"
 
@@ -291,6 +295,94 @@ TEST(LogSearch, LogThatChangedSinceItsLengthWasTaken) {
                        SearchShape{.threads = 2, .piece_bytes = piece, .read_bytes = 64});
       EXPECT_EQ(search.NextReadingPlace(0), c.place) << "pieces of " << piece;
     }
+  }
+}
+
+
+// What the reads through `inner` gave, in bytes.
+struct CountedReads {
+  FileOps inner;
+  std::int64_t bytes = 0;
+};
+
+// The reading side of `counted.inner`, all a reading of a log uses, with
+// what read and read_at give counted.
+FileOps CountingReads(CountedReads& counted) {
+  FileOps ops{};
+  ops.context = &counted;
+  ops.open = [](void* c, const std::string& name, OpenMode mode, const std::string& typed,
+                std::string* shown) {
+    const FileOps& in = static_cast<CountedReads*>(c)->inner;
+    return in.open(in.context, name, mode, typed, shown);
+  };
+  ops.read = [](void* c, FileHandle handle, char* data, std::size_t size,
+                const std::string& name) {
+    CountedReads& counted = *static_cast<CountedReads*>(c);
+    const std::size_t got = counted.inner.read(counted.inner.context, handle, data, size, name);
+    counted.bytes += static_cast<std::int64_t>(got);
+    return got;
+  };
+  ops.read_at = [](void* c, FileHandle handle, char* data, std::size_t size, std::int64_t offset,
+                   const std::string& name) {
+    CountedReads& counted = *static_cast<CountedReads*>(c);
+    const std::size_t got =
+        counted.inner.read_at(counted.inner.context, handle, data, size, offset, name);
+    counted.bytes += static_cast<std::int64_t>(got);
+    return got;
+  };
+  ops.length = [](void* c, FileHandle handle, const std::string& name) {
+    const FileOps& in = static_cast<CountedReads*>(c)->inner;
+    return in.length(in.context, handle, name);
+  };
+  ops.close = [](void* c, FileHandle handle, const std::string& name) {
+    const FileOps& in = static_cast<CountedReads*>(c)->inner;
+    in.close(in.context, handle, name);
+  };
+  ops.close_quietly = [](void* c, FileHandle handle) {
+    const FileOps& in = static_cast<CountedReads*>(c)->inner;
+    in.close_quietly(in.context, handle);
+  };
+  return ops;
+}
+
+// The quick search skips: of a 64 MiB log whose records of today stand at
+// its end, the line-by-line reading reads at most a thousandth (64 KiB),
+// and lists every record of today. The quick search reads the log through a
+// channel of its own, so that only the line-by-line reading is counted; a
+// search that never skipped would read all 64 MiB there.
+TEST(LogSearch, LineByLineReadingSkipsToTheRecordsOfTodayAtTheEnd) {
+  constexpr std::int64_t kLogBytes = std::int64_t{64} << 20;
+  const std::string old_record = TestRecord(OtherDayHeader("OLD"));
+  const std::string today = TestRecord(TodayHeader("ANN")) + TestRecord(TodayHeader("BOB")) +
+                            TestRecord(OtherDayHeader("OLD")) + TestRecord(TodayHeader("CID"));
+  std::string log;
+  log.reserve(static_cast<std::size_t>(kLogBytes));
+  while (static_cast<std::int64_t>(log.size() + old_record.size() + today.size()) <= kLogBytes)
+    log += old_record;
+  log += today;
+  MemoryFileSystem board;
+  PutMemoryFile(board, TestLogPath(1), log);
+  log = {};
+  const std::string log_name = std::string(kTestLogDir) + "\\ACTIVITY.001";
+
+  Files quick_files;
+  quick_files.ops = MemoryFileOps(board);
+  OpenForReading(quick_files, 1, log_name);
+  for (int threads : {1, MachineSearchShape().threads}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    Console console;
+    RunState run(console, kTestDate, "");
+    run.settings.IncludeLocal = "YES";
+    run.TodayStamp = MakeTodayStamp(kTestDate);
+    CountedReads counted{.inner = MemoryFileOps(board)};
+    run.files.ops = CountingReads(counted);
+    OpenForReading(run.files, 1, log_name);
+    LogSearch quick(PositionalReader(quick_files, 1), FileLength(quick_files, 1), run.TodayStamp,
+                    SearchShape{.threads = threads}, DataFinder(quick_files, 1));
+    ScanOutcome outcome;
+    ScanOpenLog(run, [&outcome](RunState& r) { outcome.listed.push_back(r.caller); }, &quick);
+    EXPECT_EQ(ListedNames(outcome), "ANN |BOB |CID ");
+    EXPECT_LE(counted.bytes, kLogBytes / 1000) << counted.bytes << " bytes read line by line";
   }
 }
 

@@ -139,7 +139,8 @@ std::string_view NearBytes::Span(std::int64_t from, std::int64_t to) {
       std::min<std::int64_t>(to - from, static_cast<std::int64_t>(sizeof read_apart)));
   std::size_t got = 0;
   while (got < want) {
-    std::size_t more = search.read(read_apart + got, want - got, from + static_cast<std::int64_t>(got));
+    std::size_t more =
+        search.read(read_apart + got, want - got, from + static_cast<std::int64_t>(got));
     if (more == 0)
       break;
     got += more;
@@ -165,9 +166,10 @@ std::int64_t NearBytes::FindLast(char byte, std::int64_t from, std::int64_t to) 
   while (from < to) {
     // What the window holds of the bytes is looked at whole; the others are
     // read `read_apart`'s worth at a time, from the end.
-    const std::int64_t begin = to > window.start && to <= held_end
-                                   ? std::max(from, window.start)
-                                   : std::max(from, to - static_cast<std::int64_t>(sizeof read_apart));
+    const std::int64_t begin =
+        to > window.start && to <= held_end
+            ? std::max(from, window.start)
+            : std::max(from, to - static_cast<std::int64_t>(sizeof read_apart));
     std::string_view bytes = Span(begin, to);
     if (bytes.size() < static_cast<std::size_t>(to - begin))
       return -1;

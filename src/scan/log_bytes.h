@@ -14,9 +14,10 @@ namespace dayscan {
 
 /// The bytes of the log from `at` on that the window holds, at least `least`
 /// of them as far as the data goes; when it holds fewer, it moves on to `at`
-/// and fills up, keeping what it holds from `at` on. The data ends at the log's length, at a byte 26, where a
-/// read gives nothing, or where a read fails; the line-by-line reading meets
-/// each of these there as well, and decides what follows.
+/// and fills up, keeping what it holds from `at` on. The data ends at the
+/// log's length, at a byte 26, where a read gives nothing, or where a read
+/// fails; the line-by-line reading meets each of these there as well, and
+/// decides what follows.
 std::string_view WindowFrom(const PieceSearch& search, PieceWindow& window, std::int64_t at,
                             std::size_t least);
 

@@ -263,7 +263,9 @@ TEST(LogSearch, ByteTwentySixWhereTheLineAfterASeparatorLineWouldBegin) {
     line_by_line.line_by_line = true;
     const std::string expected = Describe(ScanTestLogs("1", "YES", line_by_line));
     for (std::int64_t piece : {1, 6, 4096})
-      EXPECT_EQ(Describe(ScanTestLogs("1", "YES", SearchShape{.threads = 1, .piece_bytes = piece, .read_bytes = 64})), expected);
+      EXPECT_EQ(Describe(ScanTestLogs(
+                    "1", "YES", SearchShape{.threads = 1, .piece_bytes = piece, .read_bytes = 64})),
+                expected);
   }
 }
 

@@ -35,6 +35,7 @@ struct SeparatorRun {
 // Stands for the line judged before the first: no run goes on as its run.
 constexpr SeparatorRun kNoLineJudged{.line_below = -1};
 
+// The run above a finding, as it was counted (not counted: a count of 0).
 SeparatorRun RunOf(const PossibleHeader& header) {
   return {.line_below = header.line,
           .last_line = header.separator_above,

@@ -348,7 +348,7 @@ FileOps CountingReads(CountedReads& counted) {
 }
 
 // The quick search skips: of a 64 MiB log whose records of today stand at
-// its end, the line-by-line reading reads at most a thousandth (64 KiB),
+// its end, the line-by-line reading reads at most a thousandth (67,108 bytes),
 // and lists every record of today. The quick search reads the log through a
 // channel of its own, so that only the line-by-line reading is counted; a
 // search that never skipped would read all 64 MiB there.

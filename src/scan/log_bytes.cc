@@ -32,18 +32,14 @@ std::size_t FindLastIn(std::string_view bytes, char byte) {
   return std::string_view::npos;
 }
 
-}  // namespace
+// Where the bytes the window holds end in the log.
+std::int64_t HeldEnd(const PieceWindow& w) {
+  return w.start + static_cast<std::int64_t>(w.size);
+}
 
-std::string_view Held(const PieceSearch& search, PieceWindow& w, std::int64_t at,
-                      std::size_t least) {
-  if (at >= w.data_end)
-    return {};
-  least = static_cast<std::size_t>(
-      std::min<std::int64_t>(static_cast<std::int64_t>(least), w.data_end - at));
-  const std::int64_t held_end = w.start + static_cast<std::int64_t>(w.size);
-  if (at >= w.start && at + static_cast<std::int64_t>(least) <= held_end)
-    return std::string_view(w.bytes.data() + (at - w.start),
-                            static_cast<std::size_t>(held_end - at));
+// Moves the window's start to `at`, keeping what it holds from there on.
+void MoveWindowTo(PieceWindow& w, std::int64_t at) {
+  const std::int64_t held_end = HeldEnd(w);
   if (at >= w.start && at < held_end) {
     std::size_t keep = static_cast<std::size_t>(held_end - at);
     std::memmove(w.bytes.data(), w.bytes.data() + (at - w.start), keep);
@@ -52,13 +48,13 @@ std::string_view Held(const PieceSearch& search, PieceWindow& w, std::int64_t at
     w.size = 0;
   }
   w.start = at;
-  // Room for a read besides what must be held; a small log needs little.
-  std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(
-      static_cast<std::int64_t>(least + search.read_bytes), w.data_end - at));
-  if (w.bytes.size() < room)
-    w.bytes.resize(room);
+}
+
+// Reads into the window after what it holds until it holds `least` bytes or
+// the data ends, which sets `data_end` there.
+void FillWindow(const PieceSearch& search, PieceWindow& w, std::size_t least) {
   while (w.size < least) {
-    const std::int64_t from = w.start + static_cast<std::int64_t>(w.size);
+    const std::int64_t from = HeldEnd(w);
     std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
         static_cast<std::int64_t>(w.bytes.size() - w.size), w.data_end - from));
     std::size_t got = 0;
@@ -68,16 +64,37 @@ std::string_view Held(const PieceSearch& search, PieceWindow& w, std::int64_t at
     }
     if (got == 0) {
       w.data_end = from;
-      break;
+      return;
     }
     const char* fresh = w.bytes.data() + w.size;
     if (const void* stop = std::memchr(fresh, kEndOfFileByte, got)) {
       w.size += static_cast<std::size_t>(static_cast<const char*>(stop) - fresh);
-      w.data_end = w.start + static_cast<std::int64_t>(w.size);
-      break;
+      w.data_end = HeldEnd(w);
+      return;
     }
     w.size += got;
   }
+}
+
+}  // namespace
+
+std::string_view WindowFrom(const PieceSearch& search, PieceWindow& w, std::int64_t at,
+                            std::size_t least) {
+  if (at >= w.data_end)
+    return {};
+  least = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(least), w.data_end - at));
+  const std::int64_t held_end = HeldEnd(w);
+  if (at >= w.start && at + static_cast<std::int64_t>(least) <= held_end)
+    return std::string_view(w.bytes.data() + (at - w.start),
+                            static_cast<std::size_t>(held_end - at));
+  MoveWindowTo(w, at);
+  // Room for a read besides what must be held; a small log needs little.
+  std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(
+      static_cast<std::int64_t>(least + search.read_bytes), w.data_end - at));
+  if (w.bytes.size() < room)
+    w.bytes.resize(room);
+  FillWindow(search, w, least);
   return std::string_view(w.bytes.data(), w.size);
 }
 
@@ -114,20 +131,21 @@ std::optional<std::int64_t> FirstLineIn(const PieceSearch& search, std::int64_t 
 std::string_view NearBytes::Span(std::int64_t from, std::int64_t to) {
   if (from >= to)
     return {};
-  const std::int64_t held_end = window.start + static_cast<std::int64_t>(window.size);
+  const std::int64_t held_end = HeldEnd(window);
   if (from >= window.start && from < held_end)
     return std::string_view(window.bytes.data() + (from - window.start),
                             static_cast<std::size_t>(std::min(to, held_end) - from));
   const std::size_t want = static_cast<std::size_t>(
-      std::min<std::int64_t>(to - from, static_cast<std::int64_t>(sizeof spare)));
+      std::min<std::int64_t>(to - from, static_cast<std::int64_t>(sizeof read_apart)));
   std::size_t got = 0;
   while (got < want) {
-    std::size_t more = search.read(spare + got, want - got, from + static_cast<std::int64_t>(got));
+    std::size_t more =
+        search.read(read_apart + got, want - got, from + static_cast<std::int64_t>(got));
     if (more == 0)
       break;
     got += more;
   }
-  return std::string_view(spare, got);
+  return std::string_view(read_apart, got);
 }
 
 std::int64_t NearBytes::Find(char byte, std::int64_t from, std::int64_t to) {
@@ -144,13 +162,14 @@ std::int64_t NearBytes::Find(char byte, std::int64_t from, std::int64_t to) {
 }
 
 std::int64_t NearBytes::FindLast(char byte, std::int64_t from, std::int64_t to) {
-  const std::int64_t held_end = window.start + static_cast<std::int64_t>(window.size);
+  const std::int64_t held_end = HeldEnd(window);
   while (from < to) {
     // What the window holds of the bytes is looked at whole; the others are
-    // read a spare's worth at a time, from the end.
-    const std::int64_t begin = to > window.start && to <= held_end
-                                   ? std::max(from, window.start)
-                                   : std::max(from, to - static_cast<std::int64_t>(sizeof spare));
+    // read `read_apart`'s worth at a time, from the end.
+    const std::int64_t begin =
+        to > window.start && to <= held_end
+            ? std::max(from, window.start)
+            : std::max(from, to - static_cast<std::int64_t>(sizeof read_apart));
     std::string_view bytes = Span(begin, to);
     if (bytes.size() < static_cast<std::size_t>(to - begin))
       return -1;
@@ -162,7 +181,7 @@ std::int64_t NearBytes::FindLast(char byte, std::int64_t from, std::int64_t to) 
   return -1;
 }
 
-bool NearBytes::HoldSeparator(std::int64_t from, std::int64_t to) {
+bool NearBytes::HoldsSeparator(std::int64_t from, std::int64_t to) {
   // A separator may stand across the end of what one look holds.
   const std::int64_t keep = static_cast<std::int64_t>(kSeparator.size()) - 1;
   while (to - from > keep) {

@@ -14,11 +14,12 @@ namespace dayscan {
 
 /// The bytes of the log from `at` on that the window holds, at least `least`
 /// of them as far as the data goes; when it holds fewer, it moves on to `at`
-/// and fills up. The data ends at the log's length, at a byte 26, where a
-/// read gives nothing, or where a read fails; the line-by-line reading meets
-/// each of these there as well, and decides what follows.
-std::string_view Held(const PieceSearch& search, PieceWindow& window, std::int64_t at,
-                      std::size_t least);
+/// and fills up, keeping what it holds from `at` on. The data ends at the
+/// log's length, at a byte 26, where a read gives nothing, or where a read
+/// fails; the line-by-line reading meets each of these there as well, and
+/// decides what follows.
+std::string_view WindowFrom(const PieceSearch& search, PieceWindow& window, std::int64_t at,
+                            std::size_t least);
 
 /// Where the first line that begins in [at, before) begins: nothing when
 /// none does, or when the data ends first (`data_ended`).
@@ -37,17 +38,18 @@ struct NearBytes {
   /// Where `byte` last stands in [from, to); -1 when it does not.
   std::int64_t FindLast(char byte, std::int64_t from, std::int64_t to);
   /// Whether the bytes [from, to) hold a separator.
-  bool HoldSeparator(std::int64_t from, std::int64_t to);
+  bool HoldsSeparator(std::int64_t from, std::int64_t to);
 
  private:
   /// The first of the bytes [from, to): what the window holds of them from
-  /// `from` on, else at most a spare's worth read apart; none when the log
-  /// ends first.
+  /// `from` on, else at most `read_apart`'s worth read into it; none when
+  /// the log ends first.
   std::string_view Span(std::int64_t from, std::int64_t to);
 
   const PieceSearch& search;
   const PieceWindow& window;
-  char spare[4 << 10];
+  // The bytes read apart from the window, a little at a time.
+  char read_apart[4 << 10];
 };
 
 }  // namespace dayscan

@@ -28,10 +28,7 @@ PieceFindings SearchPieceOrGiveUp(const PieceSearch& search, std::int64_t piece,
   } catch (const Failure&) {
   } catch (const std::exception&) {
   }
-  PieceFindings findings;
-  findings.stop = -1;
-  findings.ended = true;
-  return findings;
+  return ReadOnFromHere();
 }
 
 }  // namespace
@@ -44,9 +41,13 @@ SearchShape MachineSearchShape() {
 
 LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view stamp,
                      const SearchShape& shape, NextData next_data)
-    : search_{std::move(read), std::move(next_data), length, std::max<std::int64_t>(shape.piece_bytes, 1),
-              std::max(shape.read_bytes, kLeastRead), StampSearch(stamp),
-              std::max<std::size_t>(shape.most_findings, 1)} {
+    : search_{.read = std::move(read),
+              .next_data = std::move(next_data),
+              .length = length,
+              .piece_bytes = std::max<std::int64_t>(shape.piece_bytes, 1),
+              .read_bytes = std::max(shape.read_bytes, kLeastRead),
+              .today = StampSearch(stamp),
+              .most_findings = std::max<std::size_t>(shape.most_findings, 1)} {
   pieces_ = length > 0 ? (length + search_.piece_bytes - 1) / search_.piece_bytes : 0;
   const int threads = static_cast<int>(
       std::clamp<std::int64_t>(shape.threads, 1, std::max<std::int64_t>(pieces_, 1)));
@@ -91,11 +92,12 @@ void LogSearch::SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow&
   lock.unlock();
   PieceFindings findings = SearchPieceOrGiveUp(search_, piece, window);
   lock.lock();
-  slots_[static_cast<std::size_t>(piece) % slots_.size()] = {piece, true, std::move(findings)};
+  slots_[static_cast<std::size_t>(piece) % slots_.size()] = {
+      .piece = piece, .done = true, .findings = std::move(findings)};
   changed_.notify_all();
 }
 
-const PieceFindings& LogSearch::Findings(std::int64_t piece) {
+const PieceFindings& LogSearch::WaitForFindings(std::int64_t piece) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     const Slot& slot = slots_[static_cast<std::size_t>(piece) % slots_.size()];
@@ -152,15 +154,39 @@ std::optional<std::int64_t> LogSearch::LinesBetween(std::int64_t from, std::int6
 
 std::optional<bool> LogSearch::ReadAsHeader(const PossibleHeader& header,
                                             std::int64_t from) const {
-  if (header.run_lines == 0)
+  // Within the run of separator lines above the line, only the parity of
+  // the count of its lines from where the reading enters it decides
+  // (piece_search.h).
+  if (header.run_line_count == 0)
     return std::nullopt;
-  if (header.run_top >= from)
-    return header.run_lines % 2 == 1;
+  if (header.run_first_line >= from)
+    return header.run_line_count % 2 == 1;
   // The search begins inside the run: only its lines from `from` on count.
   std::optional<std::int64_t> lines = LinesBetween(from, header.line);
   if (!lines)
     return std::nullopt;
   return *lines % 2 == 1;
+}
+
+std::optional<std::int64_t> LogSearch::NextInPiece(const PieceFindings& findings,
+                                                   std::int64_t from) {
+  for (; walk_header_ < findings.possible_headers.size(); ++walk_header_) {
+    const PossibleHeader& header = findings.possible_headers[walk_header_];
+    if (header.line <= from)
+      continue;
+    // Where it cannot be told, the line-by-line search reads it all.
+    std::optional<bool> read_as_header = ReadAsHeader(header, from);
+    if (!read_as_header)
+      return from;
+    if (*read_as_header)
+      return header.separator_above;
+  }
+  // Past what a piece cut short kept, only the line-by-line search knows.
+  if (findings.cut_short && from < findings.next_piece_line)
+    return from;
+  if (findings.data_ends_here)
+    return std::max(findings.end_read_from, from);
+  return std::nullopt;
 }
 
 std::int64_t LogSearch::NextReadingPlace(std::int64_t from) {
@@ -169,23 +195,8 @@ std::int64_t LogSearch::NextReadingPlace(std::int64_t from) {
   if (!StartsLine(from))
     return from;
   for (; walk_piece_ < pieces_; ++walk_piece_, walk_header_ = 0) {
-    const PieceFindings& findings = Findings(walk_piece_);
-    for (; walk_header_ < findings.headers.size(); ++walk_header_) {
-      const PossibleHeader& header = findings.headers[walk_header_];
-      if (header.line <= from)
-        continue;
-      // Where it cannot be told, the line-by-line search reads it all.
-      std::optional<bool> read_as_header = ReadAsHeader(header, from);
-      if (!read_as_header)
-        return from;
-      if (*read_as_header)
-        return header.separator;
-    }
-    // Past what a piece cut short kept, only the line-by-line search knows.
-    if (findings.cut && from < findings.next_line)
-      return from;
-    if (findings.ended)
-      return std::max(findings.stop, from);
+    if (std::optional<std::int64_t> place = NextInPiece(WaitForFindings(walk_piece_), from))
+      return *place;
     Release(walk_piece_);
   }
   return from;

@@ -59,13 +59,19 @@ struct LogSearch {
   /// Claims the next piece, searches it with `lock` let go, and stores what
   /// it found; `lock` holds mutex_ before and after.
   void SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow& window);
-  const PieceFindings& Findings(std::int64_t piece);
+  /// The findings of `piece`, searched by the calling thread when no other
+  /// has claimed it yet.
+  const PieceFindings& WaitForFindings(std::int64_t piece);
   void Release(std::int64_t piece);
   bool Claimable() const;
   bool StartsLine(std::int64_t at) const;
   /// Whether the line-by-line search, reading from `from`, reads the line
   /// of `header` as a header line; nothing when that cannot be told here.
   std::optional<bool> ReadAsHeader(const PossibleHeader& header, std::int64_t from) const;
+  /// Where the reading from `from` must go on, as far as `findings`, the
+  /// piece of the walk, tell from where the walk stands in them; nothing
+  /// when they send it on to the next piece.
+  std::optional<std::int64_t> NextInPiece(const PieceFindings& findings, std::int64_t from);
   /// How many lines stand in [from, to), where both begin a line; nothing
   /// when that is more bytes than a run is counted in, or a read fails.
   std::optional<std::int64_t> LinesBetween(std::int64_t from, std::int64_t to) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/files.h"
+#include "platform/sys_file_memory.h"
+#include "scan/scan_node_logs.h"
 #include "scan/scan_test_util.h"
 #include "test_util.h"
 
@@ -25,11 +29,12 @@ std::vector<SearchShape> Shapes() {
   std::vector<SearchShape> shapes = {MachineSearchShape()};
   for (std::int64_t piece : {1, 2, 3, 7, 50, 4096}) {
     for (int threads : {1, 3})
-      shapes.push_back(SearchShape{false, threads, piece, 64});
+      shapes.push_back(SearchShape{.threads = threads, .piece_bytes = piece, .read_bytes = 64});
   }
   for (std::size_t most : {1, 2}) {
     for (std::int64_t piece : {50, 300, 4096})
-      shapes.push_back(SearchShape{false, 2, piece, 64, most});
+      shapes.push_back(SearchShape{
+          .threads = 2, .piece_bytes = piece, .read_bytes = 64, .most_findings = most});
   }
   return shapes;
 }
@@ -233,9 +238,10 @@ TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
       {"a hole after a separator line at the end of the log",
        {{TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}), kHole}}},
   };
-  std::vector<SearchShape> shapes = {MachineSearchShape(), SearchShape{true}};
+  std::vector<SearchShape> shapes = {MachineSearchShape(), SearchShape{.line_by_line = true}};
   for (std::int64_t piece : {4096, 1 << 16})
-    shapes.push_back(SearchShape{false, 3, piece, 4096, 2});
+    shapes.push_back(SearchShape{
+        .threads = 3, .piece_bytes = piece, .read_bytes = 4096, .most_findings = 2});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
@@ -257,7 +263,9 @@ TEST(LogSearch, ByteTwentySixWhereTheLineAfterASeparatorLineWouldBegin) {
     line_by_line.line_by_line = true;
     const std::string expected = Describe(ScanTestLogs("1", "YES", line_by_line));
     for (std::int64_t piece : {1, 6, 4096})
-      EXPECT_EQ(Describe(ScanTestLogs("1", "YES", SearchShape{false, 1, piece, 64})), expected);
+      EXPECT_EQ(Describe(ScanTestLogs(
+                    "1", "YES", SearchShape{.threads = 1, .piece_bytes = piece, .read_bytes = 64})),
+                expected);
   }
 }
 
@@ -286,9 +294,74 @@ TEST(LogSearch, LogThatChangedSinceItsLengthWasTaken) {
     OpenForReading(files, 1, "LOG");
     for (std::int64_t piece : {1, 20, 4096}) {
       LogSearch search(PositionalReader(files, 1), c.length, kTestStamp,
-                       SearchShape{false, 2, piece, 64});
+                       SearchShape{.threads = 2, .piece_bytes = piece, .read_bytes = 64});
       EXPECT_EQ(search.NextReadingPlace(0), c.place) << "pieces of " << piece;
     }
+  }
+}
+
+// What the reads through `inner` gave, in bytes.
+struct CountedReads {
+  FileOps inner;
+  std::int64_t bytes = 0;
+};
+
+// The operations of `counted.inner`, with what read and read_at give
+// counted.
+FileOps CountingReads(CountedReads& counted) {
+  FileOps ops = counted.inner;
+  ops.read = [&counted](FileHandle handle, char* data, std::size_t size, const std::string& name) {
+    const std::size_t got = counted.inner.read(handle, data, size, name);
+    counted.bytes += static_cast<std::int64_t>(got);
+    return got;
+  };
+  ops.read_at = [&counted](FileHandle handle, char* data, std::size_t size, std::int64_t offset,
+                           const std::string& name) {
+    const std::size_t got = counted.inner.read_at(handle, data, size, offset, name);
+    counted.bytes += static_cast<std::int64_t>(got);
+    return got;
+  };
+  return ops;
+}
+
+// The quick search skips: of a 64 MiB log whose records of today stand at
+// its end, the line-by-line reading reads at most a thousandth (67,108 bytes),
+// and lists every record of today. The quick search reads the log through a
+// channel of its own, so that only the line-by-line reading is counted; a
+// search that never skipped would read all 64 MiB there.
+TEST(LogSearch, LineByLineReadingSkipsToTheRecordsOfTodayAtTheEnd) {
+  constexpr std::int64_t kLogBytes = std::int64_t{64} << 20;
+  const std::string old_record = TestRecord(OtherDayHeader("OLD"));
+  const std::string today = TestRecord(TodayHeader("ANN")) + TestRecord(TodayHeader("BOB")) +
+                            TestRecord(OtherDayHeader("OLD")) + TestRecord(TodayHeader("CID"));
+  std::string log;
+  log.reserve(static_cast<std::size_t>(kLogBytes));
+  while (static_cast<std::int64_t>(log.size() + old_record.size() + today.size()) <= kLogBytes)
+    log += old_record;
+  log += today;
+  MemoryFileSystem board;
+  PutMemoryFile(board, TestLogPath(1), log);
+  log = {};
+  const std::string log_name = std::string(kTestLogDir) + "\\ACTIVITY.001";
+
+  Files quick_files;
+  quick_files.ops = MemoryFileOps(board);
+  OpenForReading(quick_files, 1, log_name);
+  for (int threads : {1, MachineSearchShape().threads}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    Console console;
+    RunState run(console, kTestDate, "");
+    run.settings.IncludeLocal = "YES";
+    run.TodayStamp = MakeTodayStamp(kTestDate);
+    CountedReads counted{.inner = MemoryFileOps(board)};
+    run.files.ops = CountingReads(counted);
+    OpenForReading(run.files, 1, log_name);
+    LogSearch quick(PositionalReader(quick_files, 1), FileLength(quick_files, 1), run.TodayStamp,
+                    SearchShape{.threads = threads}, DataFinder(quick_files, 1));
+    ScanOutcome outcome;
+    ScanOpenLog(run, [&outcome](RunState& r) { outcome.listed.push_back(r.caller); }, &quick);
+    EXPECT_EQ(ListedNames(outcome), "ANN |BOB |CID ");
+    EXPECT_LE(counted.bytes, kLogBytes / 1000) << counted.bytes << " bytes read line by line";
   }
 }
 

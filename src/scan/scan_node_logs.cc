@@ -35,16 +35,7 @@ std::optional<std::string> FindTodayRecord(RunState& run) {
   return std::nullopt;
 }
 
-namespace {
-
-// Reads the open log on channel 1 record by record: each search for a
-// record of today begins where the last record ended. The quick search
-// only tells the line-by-line one where it may begin reading.
-void ScanLog(RunState& run, const ListCaller& list_caller, const SearchShape& shape) {
-  std::optional<LogSearch> quick;
-  if (!shape.line_by_line)
-    quick.emplace(PositionalReader(run.files, kInputChannel), FileLength(run.files, kInputChannel),
-                  run.TodayStamp, shape, DataFinder(run.files, kInputChannel));
+void ScanOpenLog(RunState& run, const ListCaller& list_caller, LogSearch* quick) {
   for (;;) {
     if (quick)
       MoveReadPosition(run.files, kInputChannel,
@@ -57,6 +48,19 @@ void ScanLog(RunState& run, const ListCaller& list_caller, const SearchShape& sh
       return;
     }
   }
+}
+
+namespace {
+
+// The quick search, unless the shape asks for the line-by-line one alone,
+// reads the log on channel 1 at given places, apart from the line-by-line
+// reading.
+void ScanLog(RunState& run, const ListCaller& list_caller, const SearchShape& shape) {
+  std::optional<LogSearch> quick;
+  if (!shape.line_by_line)
+    quick.emplace(PositionalReader(run.files, kInputChannel), FileLength(run.files, kInputChannel),
+                  run.TodayStamp, shape, DataFinder(run.files, kInputChannel));
+  ScanOpenLog(run, list_caller, quick ? &*quick : nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller);
 /// The same with the logs searched in the given shape; every shape finds
 /// the same records.
 void ScanNodeLogs(RunState& run, const ListCaller& list_caller, const SearchShape& shape);
+/// Reads the open log on channel 1 record by record: each search for a
+/// record of today begins where the last record ended. The quick search,
+/// when given, only tells the line-by-line one where it may begin reading.
+void ScanOpenLog(RunState& run, const ListCaller& list_caller, LogSearch* quick);
 /// Reads on in the log on channel 1 to the next header line of today and
 /// returns it; nothing when the log ends first.
 std::optional<std::string> FindTodayRecord(RunState& run);

@@ -40,7 +40,7 @@ struct StampSearch {
     return std::string_view::npos;
   }
 
-  bool HeldBy(std::string_view line) const { return Find(line, 0) != std::string_view::npos; }
+  bool AppearsIn(std::string_view line) const { return Find(line, 0) != std::string_view::npos; }
 
   static constexpr std::size_t kNear = 4;
   std::string_view stamp;
@@ -49,7 +49,7 @@ struct StampSearch {
 
 /// Whether the line after a separator line opens a record of today.
 inline bool IsTodayHeader(std::string_view line, const StampSearch& today) {
-  return today.HeldBy(line) && line.find('[') != std::string_view::npos;
+  return today.AppearsIn(line) && line.find('[') != std::string_view::npos;
 }
 
 }  // namespace dayscan

@@ -30,8 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "log_generator.h"
-#include "platform/cores.h"
+#include "example/log_generator.h"
+#include "platform/system/cores.h"
+#include "platform/system/date.h"
 
 namespace {
 

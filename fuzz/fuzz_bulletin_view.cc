@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console/console.h"
 #include "view/bulletin_grid.h"
 #include "view/bulletin_page.h"
 #include "view/bulletin_picture.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "fuzz_board.h"
+#include "testing/sys_file_memory.h"
 
 namespace {
 

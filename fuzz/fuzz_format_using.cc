@@ -12,8 +12,9 @@
 
 #include "bulletin/format_using.h"
 #include "fuzz_board.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "testing/sys_file_memory.h"
 
 namespace dayscan {
 namespace {

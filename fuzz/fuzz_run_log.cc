@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fuzz_board.h"
+#include "testing/sys_file_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dayscan;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_board.h"
+#include "testing/sys_file_memory.h"
 
 namespace dayscan {
 namespace {

@@ -9,8 +9,12 @@
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/format_using.h"
-#include "platform/date.h"
-#include "platform/joined.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "platform/support/joined.h"
+#include "platform/system/date.h"
+#include "platform/system/version.h"
+#include "run/records.h"
 
 namespace dayscan {
 

@@ -7,7 +7,10 @@
 
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_test_util.h"
-#include "test_util.h"
+#include "platform/support/failure.h"
+#include "platform/system/date.h"
+#include "run/records.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

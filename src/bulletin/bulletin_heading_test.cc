@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "bulletin/bulletin_test_util.h"
-#include "test_util.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

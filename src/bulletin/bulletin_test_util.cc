@@ -2,7 +2,9 @@
 
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_heading.h"
-#include "test_util.h"
+#include "platform/files/files.h"
+#include "run/records.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 

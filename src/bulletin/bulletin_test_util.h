@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/date.h"
+#include "platform/console/console.h"
+#include "platform/system/date.h"
+#include "run/records.h"
 #include "run/run_state.h"
 
 namespace dayscan {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/support/failure.h"
 
 namespace dayscan {
 

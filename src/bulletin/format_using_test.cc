@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "test_util.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "bulletin/bulletin_test_util.h"
-#include "test_util.h"
+#include "platform/files/files.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

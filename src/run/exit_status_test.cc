@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/date.h"
-#include "platform/native_path.h"
-#include "platform/test_program.h"
-#include "test_util.h"
+#include "platform/system/date.h"
+#include "platform/files/native_path.h"
+#include "testing/test_program.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -17,11 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/date.h"
+#include "platform/system/date.h"
 #include "scan/scan_node_logs.h"
-#include "platform/test_holds.h"
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "testing/test_holds.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

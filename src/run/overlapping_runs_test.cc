@@ -11,9 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/date.h"
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "platform/system/date.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

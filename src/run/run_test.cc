@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/native_path.h"
-#include "test_util.h"
+#include "platform/console/console.h"
+#include "platform/files/native_path.h"
+#include "platform/system/date.h"
+#include "testing/test_child.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "platform/sys_file_memory.h"
+#include "platform/console/console.h"
+#include "platform/system/date.h"
 #include "run/run.h"
-#include "test_util.h"
+#include "testing/sys_file_memory.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

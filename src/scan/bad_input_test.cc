@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/console/console.h"
+#include "platform/files/files.h"
+#include "run/records.h"
 #include "run/run_state.h"
 #include "scan/scan_node_logs.h"
 #include "scan/scan_test_util.h"
-#include "test_util.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/failure.h"
-#include "platform/find_run.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "platform/support/find_run.h"
 #include "scan/scan_node_logs.h"
 
 namespace dayscan {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "scan/piece_search.h"
 
 namespace dayscan {

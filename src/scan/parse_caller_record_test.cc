@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "run/records.h"
+#include "scan/scan_node_logs.h"
 #include "scan/scan_test_util.h"
-#include "test_util.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

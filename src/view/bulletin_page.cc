@@ -1,6 +1,6 @@
 #include "view/bulletin_page.h"
 
-#include "platform/cp437.h"
+#include "platform/support/cp437.h"
 
 namespace dayscan {
 

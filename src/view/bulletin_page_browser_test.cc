@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 #include "view/test_picture.h"
 
 namespace dayscan {

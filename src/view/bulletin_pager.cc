@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/console/console.h"
 #include "view/bulletin_text.h"
 
 namespace dayscan {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal.h"
+#include "platform/console/terminal.h"
 #include "view/bulletin_grid.h"
 
 namespace dayscan {

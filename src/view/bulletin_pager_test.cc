@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/console/terminal.h"
+#include "view/bulletin_grid.h"
+
 namespace dayscan {
 namespace {
 

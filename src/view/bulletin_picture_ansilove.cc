@@ -2,6 +2,8 @@
 
 #include <ansilove.h>
 
+#include "platform/console/console.h"
+
 namespace dayscan {
 
 namespace {

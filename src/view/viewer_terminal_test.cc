@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "platform/console/console.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 #include "view/bulletin_grid.h"
 #include "view/bulletin_pager.h"
 

@@ -1,0 +1,28 @@
+#include "platform/files/whole_file.h"
+
+#include "platform/support/failure.h"
+#include "platform/files/sys_file.h"
+
+namespace dayscan {
+
+bool ReplaceWholeFile(const std::string& name, std::string_view content, std::string& reason) {
+  // The same replacement as the bulletins': a new file beside the old one,
+  // written, synced and renamed in its place, with the old file's mode.
+  Replacement replacement;
+  try {
+    replacement = SysOpenReplacement(name);
+    SysWrite(replacement.handle, content.data(), content.size(), replacement.target);
+    SysSync(replacement.handle, replacement.target);
+    SysReplace(replacement);
+    return true;
+  } catch (const Failure& failure) {
+    if (replacement.handle != kNoHandle)
+      SysDiscard(replacement);
+    // The reason without the name it is about, which the caller gives.
+    const std::size_t named = failure.what.find(": ");
+    reason = named == std::string::npos ? failure.what : failure.what.substr(named + 2);
+    return false;
+  }
+}
+
+}  // namespace dayscan

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/date.h"
 #include "platform/files/native_path.h"
+#include "platform/system/date.h"
 #include "testing/test_program.h"
 #include "testing/test_util.h"
 

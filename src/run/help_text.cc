@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/support/command_tail.h"
 #include "platform/console/terminal.h"
+#include "platform/support/command_tail.h"
 #include "platform/system/version.h"
 #include "run/run_end.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/system/date.h"
 #include "platform/files/sys_file.h"
+#include "platform/system/date.h"
 
 namespace dayscan {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "testing/hold_points.h"
 #include "run/run.h"
+#include "testing/hold_points.h"
 
 int main(int argc, char** argv) {
   dayscan::HoldPoints holds;

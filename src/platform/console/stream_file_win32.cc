@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/files/native_path.h"
 #include "platform/console/terminal.h"
+#include "platform/files/native_path.h"
 
 namespace dayscan {
 

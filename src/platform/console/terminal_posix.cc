@@ -14,8 +14,8 @@
 
 #include "platform/console/end_signals_posix.h"
 #include "platform/console/signal_run_line.h"
-#include "platform/files/sys_file.h"
 #include "platform/console/terminal_render.h"
+#include "platform/files/sys_file.h"
 
 namespace dayscan {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/console/console_cells_win32.h"
-#include "platform/files/sys_file.h"
 #include "platform/console/terminal_render.h"
+#include "platform/files/sys_file.h"
 
 namespace dayscan {
 

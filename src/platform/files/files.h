@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/support/failure.h"
 #include "platform/files/sys_file.h"
+#include "platform/support/failure.h"
 
 namespace dayscan {
 

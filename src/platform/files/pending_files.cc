@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/support/failure.h"
 #include "platform/files/sys_file.h"
+#include "platform/support/failure.h"
 
 namespace dayscan {
 

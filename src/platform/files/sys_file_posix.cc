@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "platform/files/access_rights.h"
-#include "platform/support/failure.h"
 #include "platform/files/native_path.h"
 #include "platform/files/pending_files.h"
+#include "platform/support/failure.h"
 
 namespace dayscan {
 

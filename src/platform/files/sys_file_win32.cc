@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/support/failure.h"
 #include "platform/files/native_path.h"
 #include "platform/files/pending_files.h"
+#include "platform/support/failure.h"
 
 namespace dayscan {
 

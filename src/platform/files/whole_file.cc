@@ -1,7 +1,7 @@
 #include "platform/files/whole_file.h"
 
-#include "platform/support/failure.h"
 #include "platform/files/sys_file.h"
+#include "platform/support/failure.h"
 
 namespace dayscan {
 

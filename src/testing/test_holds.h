@@ -1,7 +1,7 @@
 #pragma once
 
 // For the tests: the test build of the program (DAYSCAN_HELD_EXE), held at
-// the steps a test names (platform/hold_points.h), and the files by which
+// the steps a test names (testing/hold_points.h), and the files by which
 // it says where it is held and is let go on.
 
 #include <string>

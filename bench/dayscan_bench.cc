@@ -14,6 +14,8 @@
 // OUT`, so that every pause ends at once; all write into pipes that are
 // read and dropped. Run it under `taskset` to time fewer cores.
 
+#include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

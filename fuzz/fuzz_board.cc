@@ -1,8 +1,13 @@
 #include "fuzz_board.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_heading.h"
 #include "platform/console/console.h"

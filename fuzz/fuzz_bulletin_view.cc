@@ -4,6 +4,7 @@
 // its own: every "<" is one of the page's tags. Laid out in pieces, as the
 // viewer reads it, the bulletin gives the same rows and pauses as whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -4,10 +4,13 @@
 // numbers rounded halves away from zero and right-aligned, or "%" and all
 // digits when they do not fit.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bulletin/format_using.h"

@@ -4,6 +4,7 @@
 // with the same failure, and leave the same files.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

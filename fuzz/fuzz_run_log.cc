@@ -1,6 +1,7 @@
 // A whole run on a board in memory whose node log is the fuzzer's input.
 
 #include <string>
+#include <string_view>
 
 #include "fuzz_board.h"
 #include "testing/sys_file_memory.h"

@@ -5,6 +5,8 @@
 // each pair of NUL bytes, is the settings, the header file, the RIP
 // template and the node logs from node 1 on.
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,9 @@
 #include "bulletin/bulletin_end.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include <cmath>
 #include <limits>

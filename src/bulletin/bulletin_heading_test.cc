@@ -1,6 +1,7 @@
 #include "bulletin/bulletin_heading.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include <cstdio>
 

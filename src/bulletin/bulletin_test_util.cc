@@ -1,5 +1,7 @@
 #include "bulletin/bulletin_test_util.h"
 
+#include <string_view>
+
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_heading.h"
 #include "platform/files/files.h"

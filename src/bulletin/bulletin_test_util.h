@@ -4,6 +4,7 @@
 // current directory.
 
 #include <string>
+#include <string_view>
 
 #include "platform/console/console.h"
 #include "platform/system/date.h"

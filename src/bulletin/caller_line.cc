@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/format_using.h"

@@ -1,6 +1,8 @@
 #include "bulletin/caller_line.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_end.h"

@@ -1,6 +1,7 @@
 #include "bulletin/format_using.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 

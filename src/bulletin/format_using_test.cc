@@ -1,6 +1,7 @@
 #include "bulletin/format_using.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,7 @@
 #include "bulletin/rip_bulletin.h"
 
+#include <string_view>
+
 #include "platform/files/byte_order_mark.h"
 #include "platform/files/files.h"
 #include "platform/support/failure.h"

@@ -1,6 +1,7 @@
 #include "bulletin/rip_bulletin.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include "bulletin/bulletin_test_util.h"
 #include "platform/files/files.h"

@@ -4,6 +4,9 @@
 // colour codes, header file and date below, logs giving the same callers.
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_end.h"

@@ -1,6 +1,7 @@
 #include "example/log_stamp.h"
 
 #include <chrono>
+#include <cstddef>
 
 #include "platform/system/date.h"
 

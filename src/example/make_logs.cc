@@ -2,6 +2,7 @@
 // gives DIR/ACTIVITY.001 ... of about MIB MiB each, every one ending in
 // TODAY records of the given day (the system date when none is given).
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,6 @@
 #include "run/configuration.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -2,7 +2,9 @@
 // status, the run line that opens the plain final screen, the line that
 // names the cause, and the summary line that closes it.
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <algorithm>
 #include <cstdio>

@@ -3,6 +3,7 @@
 // test runs the built program, or its test build held at a named step, with
 // its real one-second pauses.
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <atomic>

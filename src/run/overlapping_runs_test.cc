@@ -3,6 +3,7 @@
 // written by one run at a time, and the bulletins at the end are whole and
 // of one run. Each test runs the built program with its real pauses.
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <atomic>

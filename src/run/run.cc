@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "bulletin/bulletin_heading.h"
 #include "platform/console/signal_run_line.h"

@@ -1,6 +1,7 @@
 #include "run/run.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <algorithm>
 #include <filesystem>

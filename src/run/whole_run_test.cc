@@ -1,6 +1,7 @@
 // Whole runs on small boards, compared with the bulletin a caller would see.
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <string>
 

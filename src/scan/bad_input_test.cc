@@ -1,7 +1,10 @@
 // Logs that no board writes on a good day: the scan must neither crash nor
 // hang on them, and must end as a broken record ends it.
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
 
 #include <algorithm>
 #include <atomic>

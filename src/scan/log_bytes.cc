@@ -1,6 +1,7 @@
 #include "scan/log_bytes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/files/files.h"

@@ -1,6 +1,7 @@
 #include "scan/log_search.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <system_error>
 #include <utility>

@@ -8,6 +8,7 @@
 // data. Everything else it passes over, as the line-by-line search would.
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>

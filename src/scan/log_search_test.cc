@@ -1,5 +1,6 @@
 #include "scan/log_search.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <cstring>

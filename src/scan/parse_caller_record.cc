@@ -1,6 +1,7 @@
 #include "scan/parse_caller_record.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <utility>

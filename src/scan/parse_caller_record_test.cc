@@ -1,5 +1,6 @@
 #include "scan/parse_caller_record.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include "run/records.h"

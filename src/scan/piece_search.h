@@ -8,6 +8,7 @@
 // findings of the pieces tell the record search where it must read line by
 // line (log_search.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>

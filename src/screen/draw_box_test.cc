@@ -1,6 +1,8 @@
 #include "screen/draw_box.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
+#include <utility>
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,13 @@
 // tmux pane compared cell by cell with the same board run in-process, and
 // the bytes the renderer sends for names that hold control characters.
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <algorithm>
 #include <cstdio>

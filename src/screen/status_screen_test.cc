@@ -1,5 +1,6 @@
 #include "screen/status_screen.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <utility>

@@ -1,7 +1,10 @@
 #include "testing/sys_file_memory.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/support/failure.h"

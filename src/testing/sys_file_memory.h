@@ -5,9 +5,10 @@
 // lengths, refusals and missing directories behave as on the system the
 // program is built for. Its root stands for the current directory.
 
+#include <cstddef>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "testing/test_child.h"
 
+#include <cstddef>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

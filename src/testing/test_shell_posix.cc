@@ -1,5 +1,6 @@
 #include "testing/test_shell.h"
 
+#include <cstddef>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>

@@ -1,5 +1,6 @@
 #include "testing/test_util.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "view/bulletin_page.h"
 
+#include <cstddef>
+
 #include "platform/support/cp437.h"
 
 namespace dayscan {

@@ -2,7 +2,11 @@
 // bulletin, and the test reads back the text the browser holds and the
 // colours of the pixels it draws at chosen cells.
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 #include <cmath>
 #include <filesystem>

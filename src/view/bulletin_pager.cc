@@ -1,6 +1,7 @@
 #include "view/bulletin_pager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/console/console.h"
 #include "view/bulletin_text.h"

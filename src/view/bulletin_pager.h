@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console/terminal.h"
 #include "view/bulletin_grid.h"

@@ -1,6 +1,7 @@
 #include "view/bulletin_pager.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "view/bulletin_picture.h"
 
 #include <ansilove.h>
+#include <cstdint>
 
 #include "platform/console/console.h"
 

@@ -3,7 +3,11 @@
 
 #include "view/bulletin_picture.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 #include "platform/console/console.h"
 #include "testing/test_shell.h"

@@ -1,10 +1,12 @@
 #include "view/bulletin_view.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console/stream_file.h"

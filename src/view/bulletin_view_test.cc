@@ -3,7 +3,9 @@
 
 #include "view/bulletin_view.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string>
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,10 @@
 // the prompt at "@PAUSE@", a resized terminal, and output to pipes and
 // files, which never waits and never touches the terminal's modes.
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,7 @@
 #include "platform/console/console.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 

@@ -1,6 +1,7 @@
 #include "platform/console/console_cells_win32.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "platform/console/console.h"

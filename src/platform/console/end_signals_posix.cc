@@ -1,5 +1,6 @@
 #include "platform/console/end_signals_posix.h"
 
+#include <cstddef>
 #include <signal.h>
 #include <sys/resource.h>
 #include <time.h>

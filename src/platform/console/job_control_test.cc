@@ -4,7 +4,9 @@
 // Each compares `stty -a` before and after, and the screen cell by cell
 // where the program draws it.
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string>
 
 #include <filesystem>
 #include <functional>

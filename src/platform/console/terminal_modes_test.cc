@@ -2,6 +2,7 @@
 // after a signal mid-run, with the program's input on the pane's terminal.
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include <cstdlib>
 #include <filesystem>

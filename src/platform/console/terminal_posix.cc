@@ -1,5 +1,7 @@
 #include "platform/console/terminal.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>

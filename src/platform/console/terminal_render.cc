@@ -1,6 +1,7 @@
 #include "platform/console/terminal_render.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/support/cp437.h"
 

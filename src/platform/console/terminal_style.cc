@@ -1,5 +1,6 @@
 #include "platform/console/terminal_style.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <string_view>

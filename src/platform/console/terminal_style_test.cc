@@ -1,5 +1,6 @@
 #include "platform/console/terminal_style.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <map>

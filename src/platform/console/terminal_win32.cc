@@ -1,5 +1,6 @@
 #include "platform/console/terminal.h"
 
+#include <cstddef>
 #include <windows.h>
 
 #include <signal.h>

@@ -1,5 +1,6 @@
 #include "platform/files/access_rights.h"
 
+#include <cstddef>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/xattr.h>

@@ -1,9 +1,11 @@
 #include "platform/files/directory_listing.h"
 
+#include <cstddef>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <utility>
 
 #include <algorithm>
 #include <array>

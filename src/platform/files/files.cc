@@ -1,8 +1,10 @@
 #include "platform/files/files.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/support/find_run.h"

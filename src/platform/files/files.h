@@ -4,6 +4,7 @@
 // buffer: a line costs neither a system call nor an allocation.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <cstdint>
 #include <string>

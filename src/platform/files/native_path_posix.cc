@@ -1,5 +1,6 @@
 #include "platform/files/native_path.h"
 
+#include <cstddef>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>

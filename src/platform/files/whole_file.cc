@@ -1,5 +1,7 @@
 #include "platform/files/whole_file.h"
 
+#include <cstddef>
+
 #include "platform/files/sys_file.h"
 #include "platform/support/failure.h"
 

@@ -1,6 +1,7 @@
 #include "platform/files/whole_file.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <filesystem>
 

@@ -1,6 +1,7 @@
 #include "platform/support/command_tail.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dayscan {
 

@@ -1,5 +1,7 @@
 #include "platform/support/failure.h"
 
+#include <utility>
+
 namespace dayscan {
 
 void RaiseFailure(int code, std::string what) {

@@ -1,6 +1,7 @@
 #include "platform/support/text_to_number.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
 #include <string>

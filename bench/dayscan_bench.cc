@@ -14,6 +14,8 @@
 // OUT`, so that every pause ends at once; all write into pipes that are
 // read and dropped. Run it under `taskset` to time fewer cores.
 
+#include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,8 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "log_generator.h"
-#include "platform/cores.h"
+#include "example/log_generator.h"
+#include "platform/system/cores.h"
+#include "platform/system/date.h"
 
 namespace {
 

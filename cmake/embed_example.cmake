@@ -14,7 +14,7 @@ foreach(name ${names})
 endforeach()
 file(WRITE ${OUTPUT}.new "// Generated from the example board by cmake/embed_example.cmake.
 
-#include \"example_board.h\"
+#include \"example/example_board.h\"
 
 namespace dayscan {
 

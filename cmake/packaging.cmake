@@ -58,15 +58,17 @@ if(WIN32)
   add_custom_target(zip_texts ALL DEPENDS ${zip_texts})
   install(FILES ${zip_texts} DESTINATION .)
 else()
-  set(DAYSCAN_DOC_DIR share/doc/dayscan)
+  set(DAYSCAN_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
   configure_file(${debian}/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/debian/copyright DESTINATION ${DAYSCAN_DOC_DIR})
   # Only for the .deb: a component that a plain cmake --install leaves out
   # and that CPack is told to add below.
-  install(FILES ${debian}/lintian-overrides DESTINATION share/lintian/overrides
+  install(FILES ${debian}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME dayscan COMPONENT debian EXCLUDE_FROM_ALL)
   install(CODE "set(DAYSCAN_EXAMPLES \"${CMAKE_SOURCE_DIR}/doc/examples\")
-    set(DAYSCAN_EXAMPLES_STAGE \"${CMAKE_BINARY_DIR}/examples\")")
+    set(DAYSCAN_EXAMPLES_STAGE \"${CMAKE_BINARY_DIR}/examples\")
+    set(DAYSCAN_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(DAYSCAN_DOC_DIR \"${CMAKE_INSTALL_DOCDIR}\")")
   install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install_examples.cmake)
   # Debian keeps its manual pages and changelogs compressed.
   find_program(DAYSCAN_GZIP gzip)
@@ -87,7 +89,7 @@ else()
     if(name STREQUAL "changelog")
       install(FILES ${installed} DESTINATION ${DAYSCAN_DOC_DIR})
     else()
-      install(FILES ${installed} DESTINATION share/man/man1)
+      install(FILES ${installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
   endforeach()
   if(DAYSCAN_GZIP)
@@ -99,7 +101,8 @@ else()
       if(CMAKE_INSTALL_DO_STRIP)
         foreach(program dayscan bbsview dayscan-example)
           execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-            --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\"
+            --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
             COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
       endif()")

@@ -1,13 +1,21 @@
 #include "fuzz_board.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "platform/console.h"
-#include "platform/failure.h"
-#include "platform/text_to_number.h"
+#include "bulletin/bulletin_heading.h"
+#include "platform/console/console.h"
+#include "platform/support/failure.h"
+#include "platform/support/text_to_number.h"
+#include "platform/system/date.h"
 #include "run/run.h"
+#include "testing/sys_file_memory.h"
 
 namespace dayscan {
 

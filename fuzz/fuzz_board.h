@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sys_file_memory.h"
+#include "testing/sys_file_memory.h"
 
 namespace dayscan {
 

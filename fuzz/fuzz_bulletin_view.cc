@@ -4,11 +4,13 @@
 // its own: every "<" is one of the page's tags. Laid out in pieces, as the
 // viewer reads it, the bulletin gives the same rows and pauses as whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/console/console.h"
 #include "view/bulletin_grid.h"
 #include "view/bulletin_page.h"
 #include "view/bulletin_picture.h"

@@ -1,9 +1,11 @@
 // A whole run on a board in memory whose colour-code and settings files are
 // the fuzzer's input, split at the first two NUL bytes.
 
+#include <cstddef>
 #include <string_view>
 
 #include "fuzz_board.h"
+#include "testing/sys_file_memory.h"
 
 namespace {
 

@@ -4,16 +4,20 @@
 // numbers rounded halves away from zero and right-aligned, or "%" and all
 // digits when they do not fit.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bulletin/format_using.h"
 #include "fuzz_board.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "testing/sys_file_memory.h"
 
 namespace dayscan {
 namespace {

@@ -4,6 +4,7 @@
 // with the same failure, and leave the same files.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +14,14 @@
 #include <vector>
 
 #include "fuzz_board.h"
-#include "platform/console.h"
-#include "platform/failure.h"
+#include "platform/console/console.h"
+#include "platform/support/failure.h"
+#include "platform/system/date.h"
+#include "run/records.h"
 #include "run/run_state.h"
+#include "scan/log_search.h"
 #include "scan/scan_node_logs.h"
+#include "testing/sys_file_memory.h"
 
 namespace dayscan {
 namespace {

@@ -1,8 +1,10 @@
 // A whole run on a board in memory whose node log is the fuzzer's input.
 
 #include <string>
+#include <string_view>
 
 #include "fuzz_board.h"
+#include "testing/sys_file_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dayscan;

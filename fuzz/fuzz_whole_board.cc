@@ -5,10 +5,13 @@
 // each pair of NUL bytes, is the settings, the header file, the RIP
 // template and the node logs from node 1 on.
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "fuzz_board.h"
+#include "testing/sys_file_memory.h"
 
 namespace dayscan {
 namespace {

@@ -1,59 +1,80 @@
 #!/bin/bash
-# Fails on an include that points against the order of the folders: run/
-# may include scan/, bulletin/, screen/ and platform/; scan/ may include
-# screen/ and platform/; bulletin/, screen/ and view/ only platform/; every
-# folder may include run/run_state.h, which itself includes only platform/.
-# Tests may also include the shared test helpers in test_util.h.
+# Fails on an include that points against the order of the folders of src/.
+# The platform's rooms point one way, support <- system <- files <- console;
+# above them screen, then scan and bulletin, then run, each including only
+# what lies below it. The records and the run values (run/records.h,
+# run/run_state.h) are plain structs that every layer's steps take, so
+# screen/, scan/ and bulletin/ may include those two; they themselves take
+# only the platform. view/ (bbsview) and example/ stand on the platform
+# alone, never on run/. testing/ lies above everything and is included only
+# by tests and test helpers (a file whose name holds "test"); a room's tests
+# may include any room of the platform.
 # Usage: check_include_order.sh SRC_DIR
 set -u
 cd "${1:?usage: $0 SRC_DIR}" || exit 2
 
-allowed() {  # folder of the including file, included path
-  local from=$1 included=$2
-  case $from/$included in
-    */platform/*) return 0 ;;
-    */run/run_state.h) [ "$from" != platform ] && return 0 ;;
+rooms=(platform/support platform/system platform/files platform/console)
+
+# The folder a file lies in, as the rules below name it.
+unit_of() {
+  case $1 in
+    platform/*/*) echo "${1%/*}" ;;
+    */*) echo "${1%%/*}" ;;
+    *) echo . ;;
+  esac
+}
+
+# The platform's rooms up to and including the given one, as a pattern.
+rooms_up_to() {
+  local pattern="" room
+  for room in "${rooms[@]}"; do
+    pattern+="${pattern:+|}$room"
+    [ "$room" = "$1" ] && break
+  done
+  echo "@($pattern)/*"
+}
+
+platform_room="@(platform/support|platform/system|platform/files|platform/console)/*"
+run_values="run/@(records|run_state).h"
+
+allowed() {  # folder of the including file, the file, included path
+  local from=$1 file=$2 included=$3
+  if [[ $included == testing/* ]]; then
+    [[ $from == testing || $file == *test* ]]
+    return
+  fi
+  case $file in
+    run/records.h) [[ $included == $platform_room ]]; return ;;
+    run/run_state.h) [[ $included == $platform_room || $included == run/records.h ]]; return ;;
   esac
   case $from in
-    run) [[ $included == @(run|scan|bulletin|screen)/* ]] ;;
-    scan) [[ $included == @(scan|screen)/* ]] ;;
-    bulletin | screen | view) [[ $included == $from/* ]] ;;
+    platform/*)
+      # A room's tests run it with the console and the files of the others.
+      [[ $file == *test* && $included == $platform_room ]] && return 0
+      local below; below=$(rooms_up_to "$from"); [[ $included == $below ]] ;;
+    screen) [[ $included == @($platform_room|screen/*|$run_values) ]] ;;
+    scan) [[ $included == @($platform_room|screen/*|scan/*|$run_values) ]] ;;
+    bulletin) [[ $included == @($platform_room|bulletin/*|$run_values) ]] ;;
+    run) [[ $included == @($platform_room|screen/*|scan/*|bulletin/*|run/*) ]] ;;
+    view | example) [[ $included == @($platform_room|$from/*) ]] ;;
+    testing) [[ $included == @($platform_room|screen/*|scan/*|bulletin/*|run/*) ]] ;;
+    .) [[ $included == @(run/run.h|view/bulletin_view.h) ]] ;;
     *) return 1 ;;
   esac
 }
 
-shopt -s extglob
+shopt -s extglob globstar nullglob
 broken=0
 checked=0
-for file in */*.h */*.cc */*.h.in; do
-  [ -e "$file" ] || continue
-  from=${file%%/*}
-  while IFS= read -r line; do
-    included=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' <<<"$line")
-    [ -n "$included" ] || continue
+for file in **/*.h **/*.cc **/*.h.in; do
+  from=$(unit_of "$file")
+  while IFS= read -r included; do
     checked=$((checked + 1))
-    ok=1
-    if [ "$included" = test_util.h ]; then
-      [[ $file == *test* ]] || ok=0
-    elif [ "$file" = run/run_state.h ]; then
-      [[ $included == platform/* ]] || ok=0
-    else
-      allowed "$from" "$included" || ok=0
-    fi
-    if [ $ok = 0 ]; then
+    if ! allowed "$from" "$file" "$included"; then
       echo "$file: #include \"$included\" points against the order of the folders"
       broken=1
     fi
-  done < <(grep -h '^[[:space:]]*#[[:space:]]*include' "$file")
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done
-# The root's test helpers are included from every folder, so they take
-# only platform/ themselves.
-while IFS= read -r included; do
-  checked=$((checked + 1))
-  if [[ $included != platform/* ]]; then
-    echo "test_util.h: #include \"$included\" points against the order of the folders"
-    broken=1
-  fi
-done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' test_util.h)
 echo "$checked includes checked"
 exit $broken

@@ -2,15 +2,22 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/format_using.h"
-#include "platform/date.h"
-#include "platform/joined.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "platform/support/joined.h"
+#include "platform/system/date.h"
+#include "platform/system/version.h"
+#include "run/records.h"
 
 namespace dayscan {
 

@@ -1,13 +1,19 @@
 #include "bulletin/bulletin_end.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include <cmath>
 #include <limits>
 
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_test_util.h"
-#include "test_util.h"
+#include "platform/support/failure.h"
+#include "platform/system/date.h"
+#include "run/records.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

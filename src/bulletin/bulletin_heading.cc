@@ -3,7 +3,8 @@
 #include <string>
 
 #include "bulletin/box_characters.h"
-#include "platform/byte_order_mark.h"
+#include "platform/files/byte_order_mark.h"
+#include "platform/files/files.h"
 
 namespace dayscan {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "run/run_state.h"
 
 namespace dayscan {

@@ -1,11 +1,12 @@
 #include "bulletin/bulletin_heading.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include <cstdio>
 
 #include "bulletin/bulletin_test_util.h"
-#include "test_util.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

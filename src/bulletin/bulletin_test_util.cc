@@ -1,8 +1,12 @@
 #include "bulletin/bulletin_test_util.h"
 
+#include <string_view>
+
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_heading.h"
-#include "test_util.h"
+#include "platform/files/files.h"
+#include "run/records.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 

@@ -4,9 +4,11 @@
 // current directory.
 
 #include <string>
+#include <string_view>
 
-#include "platform/console.h"
-#include "platform/date.h"
+#include "platform/console/console.h"
+#include "platform/system/date.h"
+#include "run/records.h"
 #include "run/run_state.h"
 
 namespace dayscan {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/format_using.h"
-#include "platform/joined.h"
+#include "platform/support/joined.h"
+#include "run/records.h"
+#include "run/run_state.h"
 
 namespace dayscan {
 

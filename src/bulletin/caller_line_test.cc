@@ -1,12 +1,17 @@
 #include "bulletin/caller_line.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_end.h"
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/bulletin_test_util.h"
-#include "test_util.h"
+#include "platform/console/console.h"
+#include "platform/support/failure.h"
+#include "run/records.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -1,10 +1,11 @@
 #include "bulletin/format_using.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/support/failure.h"
 
 namespace dayscan {
 

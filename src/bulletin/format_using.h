@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace dayscan {
 

@@ -1,11 +1,14 @@
 #include "bulletin/format_using.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include <cmath>
 #include <limits>
 
-#include "test_util.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -1,6 +1,10 @@
 #include "bulletin/rip_bulletin.h"
 
-#include "platform/byte_order_mark.h"
+#include <string_view>
+
+#include "platform/files/byte_order_mark.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
 
 namespace dayscan {
 

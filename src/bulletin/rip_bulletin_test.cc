@@ -1,9 +1,11 @@
 #include "bulletin/rip_bulletin.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include "bulletin/bulletin_test_util.h"
-#include "test_util.h"
+#include "platform/files/files.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

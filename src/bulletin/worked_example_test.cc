@@ -4,12 +4,17 @@
 // colour codes, header file and date below, logs giving the same callers.
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_end.h"
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/bulletin_test_util.h"
-#include "test_util.h"
+#include "run/records.h"
+#include "run/run_state.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -1,10 +1,16 @@
 #include "run/configuration.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "platform/byte_order_mark.h"
+#include "platform/console/console.h"
+#include "platform/files/byte_order_mark.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "platform/system/version.h"
 #include "run/error_recovery.h"
+#include "run/records.h"
 #include "run/run_end.h"
 
 namespace dayscan {

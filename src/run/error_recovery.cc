@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/console/console.h"
+#include "platform/files/files.h"
+#include "platform/system/version.h"
 #include "run/configuration.h"
 #include "run/finish.h"
 #include "run/run_end.h"

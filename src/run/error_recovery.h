@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/failure.h"
+#include "platform/console/console.h"
+#include "platform/support/failure.h"
 #include "run/run_state.h"
 
 namespace dayscan {

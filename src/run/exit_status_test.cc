@@ -2,7 +2,9 @@
 // status, the run line that opens the plain final screen, the line that
 // names the cause, and the summary line that closes it.
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/date.h"
-#include "platform/native_path.h"
-#include "platform/test_program.h"
-#include "test_util.h"
+#include "platform/files/native_path.h"
+#include "platform/system/date.h"
+#include "testing/test_program.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

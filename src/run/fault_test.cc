@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/console/console.h"
 #include "run/run.h"
-#include "test_util.h"
+#include "testing/test_child.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -6,8 +6,12 @@
 
 #include "bulletin/bulletin_test_util.h"
 #include "bulletin/rip_bulletin.h"
+#include "platform/console/console.h"
+#include "platform/files/files.h"
 #include "run/run_end.h"
-#include "test_util.h"
+#include "run/run_state.h"
+#include "testing/test_child.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

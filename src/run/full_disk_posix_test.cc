@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/date.h"
-#include "platform/test_program.h"
-#include "test_util.h"
+#include "platform/system/date.h"
+#include "testing/test_program.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/command_tail.h"
-#include "platform/terminal.h"
-#include "platform/version.h"
+#include "platform/console/terminal.h"
+#include "platform/support/command_tail.h"
+#include "platform/system/version.h"
 #include "run/run_end.h"
 
 namespace dayscan {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_program.h"
-#include "test_util.h"
+#include "testing/test_program.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

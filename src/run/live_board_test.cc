@@ -3,6 +3,7 @@
 // test runs the built program, or its test build held at a named step, with
 // its real one-second pauses.
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,11 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/date.h"
+#include "platform/system/date.h"
 #include "scan/scan_node_logs.h"
-#include "platform/test_holds.h"
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "testing/test_holds.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -3,6 +3,7 @@
 // written by one run at a time, and the bulletins at the end are whole and
 // of one run. Each test runs the built program with its real pauses.
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,9 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/date.h"
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "platform/system/date.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "run/run.h"
-#include "test_util.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

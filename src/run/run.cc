@@ -3,11 +3,15 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "bulletin/bulletin_heading.h"
-#include "platform/command_tail.h"
-#include "platform/signal_run_line.h"
-#include "platform/terminal.h"
+#include "platform/console/signal_run_line.h"
+#include "platform/console/terminal.h"
+#include "platform/files/files.h"
+#include "platform/support/command_tail.h"
+#include "platform/support/failure.h"
+#include "platform/system/version.h"
 #include "run/configuration.h"
 #include "run/error_recovery.h"
 #include "run/finish.h"

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/date.h"
-#include "platform/sys_file.h"
+#include "platform/console/console.h"
+#include "platform/files/sys_file.h"
+#include "platform/system/date.h"
 
 namespace dayscan {
 

@@ -3,17 +3,16 @@
 // The run values: every one lives for the whole run and belongs to run
 // control, which passes them by reference to each step.
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/date.h"
-#include "platform/files.h"
-#include "platform/text_to_number.h"
-#include "platform/version.h"
+#include "platform/console/console.h"
+#include "platform/files/files.h"
+#include "platform/support/text_to_number.h"
+#include "platform/system/date.h"
+#include "run/records.h"
 
 namespace dayscan {
 
@@ -25,57 +24,6 @@ inline constexpr char kStatusWriting[] = "Writing Output Files ";
 inline constexpr char kStatusDone[] = "That's All Folks!!!! ";
 /// Shown while the run waits for a file that another run or program holds.
 inline constexpr char kStatusWaiting[] = "Waiting: File In Use ";
-
-/// The 18 lines of the colour-code file, numbered from 1.
-struct ColourCodeTable {
-  std::array<std::string, 18> entries;
-  const std::string& operator[](int number) const { return entries[number - 1]; }
-};
-
-/// The six lines of the settings file, verbatim.
-struct Settings {
-  std::string Unused1;
-  std::string Unused2;
-  std::string LogPath;
-  std::string NodeCount;
-  std::string IncludeLocal;
-  std::string ShowTotals;
-};
-
-/// One caller record of today.
-struct CallerEntry {
-  std::string CallTime;
-  std::string CallerName;
-  std::string City;
-  std::int16_t CityCodeWidth = 0;
-  std::string ConnectSpeed;
-  float MinutesOn = 0;
-  float MessagesLeft = 0;
-  float Uploads = 0;
-  float Downloads = 0;
-  std::string OneLinerMark;
-  std::string CarrierLetter;
-  std::string DoorLetter;
-  std::string ForcedLetter;
-  std::string NewUserLetter;
-  std::string FlagLetters;
-};
-
-/// The day's counters, in the order they are set to 0.
-struct DayTotals {
-  float NewUsers = 0;
-  float MinutesUsed = 0;
-  float Calls = 0;
-  float MessagesPosted = 0;
-  float UploadCount = 0;
-  float DownloadCount = 0;
-  float Calls1200 = 0;
-  float Calls2400 = 0;
-  float Calls4800 = 0;
-  float Calls9600 = 0;
-  float Calls14400 = 0;
-  float Calls19200 = 0;
-};
 
 /// What the run did that the day totals do not say, for the summary line
 /// of a run whose output goes to a log.

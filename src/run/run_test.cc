@@ -1,6 +1,7 @@
 #include "run/run.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,8 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/native_path.h"
-#include "test_util.h"
+#include "platform/console/console.h"
+#include "platform/files/native_path.h"
+#include "platform/system/date.h"
+#include "testing/test_child.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 #include "run/configuration.h"
 
 namespace dayscan {

@@ -1,12 +1,15 @@
 // Whole runs on small boards, compared with the bulletin a caller would see.
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <string>
 
-#include "platform/sys_file_memory.h"
+#include "platform/console/console.h"
+#include "platform/system/date.h"
 #include "run/run.h"
-#include "test_util.h"
+#include "testing/sys_file_memory.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -1,7 +1,10 @@
 // Logs that no board writes on a good day: the scan must neither crash nor
 // hang on them, and must end as a broken record ends it.
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
 
 #include <algorithm>
 #include <atomic>
@@ -10,10 +13,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/console/console.h"
+#include "platform/files/files.h"
+#include "run/records.h"
 #include "run/run_state.h"
 #include "scan/scan_node_logs.h"
 #include "scan/scan_test_util.h"
-#include "test_util.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

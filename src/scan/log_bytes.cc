@@ -1,10 +1,12 @@
 #include "scan/log_bytes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
-#include "platform/failure.h"
-#include "platform/find_run.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "platform/support/find_run.h"
 #include "scan/scan_node_logs.h"
 
 namespace dayscan {

@@ -4,6 +4,7 @@
 // moves forward through the piece, and small reads of their own around the
 // few lines that need a closer look.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>

@@ -1,13 +1,15 @@
 #include "scan/log_search.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <system_error>
 #include <utility>
 
-#include "platform/cores.h"
-#include "platform/failure.h"
-#include "platform/worker_thread.h"
+#include "platform/support/failure.h"
+#include "platform/system/cores.h"
+#include "platform/system/worker_thread.h"
+#include "scan/stamp_search.h"
 
 namespace dayscan {
 

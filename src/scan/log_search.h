@@ -8,6 +8,7 @@
 // data. Everything else it passes over, as the line-by-line search would.
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -15,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "scan/piece_search.h"
 
 namespace dayscan {

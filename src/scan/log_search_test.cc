@@ -2,20 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/sys_file_memory.h"
+#include "platform/console/console.h"
+#include "platform/files/files.h"
+#include "run/records.h"
+#include "scan/piece_search.h"
 #include "scan/scan_node_logs.h"
 #include "scan/scan_test_util.h"
-#include "test_util.h"
+#include "testing/sys_file_memory.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -1,12 +1,15 @@
 #include "scan/parse_caller_record.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <utility>
 
-#include "platform/failure.h"
-#include "platform/text_to_number.h"
+#include "platform/files/files.h"
+#include "platform/support/failure.h"
+#include "platform/support/text_to_number.h"
+#include "run/records.h"
 #include "scan/scan_node_logs.h"
 #include "screen/status_screen.h"
 

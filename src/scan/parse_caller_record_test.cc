@@ -1,9 +1,12 @@
 #include "scan/parse_caller_record.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
+#include "run/records.h"
+#include "scan/scan_node_logs.h"
 #include "scan/scan_test_util.h"
-#include "test_util.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

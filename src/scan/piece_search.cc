@@ -1,6 +1,7 @@
 #include "scan/piece_search.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>

@@ -29,11 +29,12 @@
 // C is read as a header line, and D is passed over. A line of today that
 // stands below no separator line is never read as a header line.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "scan/stamp_search.h"
 
 namespace dayscan {

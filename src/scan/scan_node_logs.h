@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/date.h"
+#include "platform/system/date.h"
 #include "run/run_state.h"
 #include "scan/log_search.h"
 #include "scan/parse_caller_record.h"

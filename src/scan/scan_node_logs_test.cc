@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console/console.h"
+#include "run/records.h"
 #include "run/run_state.h"
 #include "scan/scan_test_util.h"
-#include "test_util.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

@@ -2,8 +2,12 @@
 
 #include <sstream>
 
+#include "platform/console/console.h"
+#include "platform/system/date.h"
+#include "run/records.h"
+#include "run/run_state.h"
 #include "scan/scan_node_logs.h"
-#include "test_util.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 

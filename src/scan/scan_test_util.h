@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/failure.h"
-#include "run/run_state.h"
+#include "platform/support/failure.h"
+#include "platform/system/date.h"
+#include "run/records.h"
 #include "scan/log_search.h"
 
 namespace dayscan {

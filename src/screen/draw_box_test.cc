@@ -1,13 +1,16 @@
 #include "screen/draw_box.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
+#include <utility>
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "platform/console/console.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 

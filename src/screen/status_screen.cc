@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/system/version.h"
 #include "run/run_state.h"
 #include "screen/draw_box.h"
 

@@ -2,20 +2,28 @@
 // tmux pane compared cell by cell with the same board run in-process, and
 // the bytes the renderer sends for names that hold control characters.
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
-#include "platform/cp437.h"
-#include "platform/date.h"
-#include "platform/terminal_render.h"
+#include "platform/console/console.h"
+#include "platform/console/terminal_render.h"
+#include "platform/support/cp437.h"
+#include "platform/system/date.h"
 #include "run/run_state.h"
-#include "platform/test_terminal.h"
 #include "screen/status_screen.h"
-#include "test_util.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 

@@ -1,13 +1,15 @@
 #include "screen/status_screen.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
+#include "platform/console/console.h"
 #include "run/run_state.h"
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 

@@ -1,5 +1,8 @@
 #include "view/bulletin_picture.h"
 
+#include "platform/console/console.h"
+#include "view/bulletin_grid.h"
+
 namespace dayscan {
 
 std::string TextModeCells(const BulletinGrid& grid) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "test_util.h"
+#include "testing/test_util.h"
+#include "view/bulletin_grid.h"
 #include "view/bulletin_view.h"
 
 namespace dayscan {

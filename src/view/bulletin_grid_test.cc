@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_util.h"
+#include "testing/test_util.h"
 #include "view/bulletin_text.h"
 
 namespace dayscan {

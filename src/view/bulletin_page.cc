@@ -1,6 +1,8 @@
 #include "view/bulletin_page.h"
 
-#include "platform/cp437.h"
+#include <cstddef>
+
+#include "platform/support/cp437.h"
 
 namespace dayscan {
 

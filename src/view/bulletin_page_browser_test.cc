@@ -2,14 +2,19 @@
 // bulletin, and the test reads back the text the browser holds and the
 // colours of the pixels it draws at chosen cells.
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 #include "view/test_picture.h"
 
 namespace dayscan {

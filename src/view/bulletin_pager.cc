@@ -1,7 +1,9 @@
 #include "view/bulletin_pager.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/console/console.h"
 #include "view/bulletin_text.h"
 
 namespace dayscan {

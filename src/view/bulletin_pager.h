@@ -10,8 +10,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "platform/terminal.h"
+#include "platform/console/terminal.h"
 #include "view/bulletin_grid.h"
 
 namespace dayscan {

@@ -1,9 +1,13 @@
 #include "view/bulletin_pager.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <algorithm>
 #include <vector>
+
+#include "platform/console/terminal.h"
+#include "view/bulletin_grid.h"
 
 namespace dayscan {
 namespace {

@@ -1,6 +1,9 @@
 #include "view/bulletin_picture.h"
 
 #include <ansilove.h>
+#include <cstdint>
+
+#include "platform/console/console.h"
 
 namespace dayscan {
 

@@ -3,10 +3,17 @@
 
 #include "view/bulletin_picture.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "platform/console/console.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
+#include "view/bulletin_grid.h"
 #include "view/test_picture.h"
 
 namespace dayscan {

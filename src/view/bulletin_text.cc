@@ -1,7 +1,8 @@
 #include "view/bulletin_text.h"
 
-#include "platform/cp437.h"
-#include "platform/terminal_render.h"
+#include "platform/console/console.h"
+#include "platform/console/terminal_render.h"
+#include "platform/support/cp437.h"
 
 namespace dayscan {
 

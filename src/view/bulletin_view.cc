@@ -1,16 +1,19 @@
 #include "view/bulletin_view.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/stream_file.h"
-#include "platform/terminal.h"
-#include "platform/whole_file.h"
-#include "run/run_state.h"
+#include "platform/console/stream_file.h"
+#include "platform/console/terminal.h"
+#include "platform/console/terminal_style.h"
+#include "platform/files/whole_file.h"
+#include "platform/system/version.h"
 #include "view/bulletin_grid.h"
 #include "view/bulletin_page.h"
 #include "view/bulletin_pager.h"

@@ -3,15 +3,19 @@
 
 #include "view/bulletin_view.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "platform/console/console.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 
 namespace dayscan {
 namespace {

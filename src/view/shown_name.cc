@@ -1,5 +1,6 @@
 #include "view/shown_name.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace dayscan {

@@ -1,5 +1,6 @@
 #include "view/test_picture.h"
 
+#include <cstddef>
 #include <png.h>
 
 #include <algorithm>

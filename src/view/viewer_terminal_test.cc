@@ -2,15 +2,20 @@
 // the prompt at "@PAUSE@", a resized terminal, and output to pipes and
 // files, which never waits and never touches the terminal's modes.
 
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <sstream>
 
-#include "platform/test_terminal.h"
-#include "test_util.h"
+#include "platform/console/console.h"
+#include "testing/test_shell.h"
+#include "testing/test_terminal.h"
+#include "testing/test_util.h"
 #include "view/bulletin_grid.h"
 #include "view/bulletin_pager.h"
 

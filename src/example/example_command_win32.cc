@@ -1,0 +1,11 @@
+#include "example/example_command.h"
+
+namespace dayscan {
+
+std::string ChangeDirectoryCommand(const std::string& directory) {
+  return "cd /d \"" + directory + "\"";
+}
+
+const char kExampleCommand[] = "dayscan DISPLAY\\TODAY";
+
+}  // namespace dayscan

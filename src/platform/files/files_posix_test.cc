@@ -1,0 +1,102 @@
+#include "platform/files/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testing/test_util.h"
+
+namespace dayscan {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What stands at an input's name and is no regular file: passed over with a
+// reason where a log may be missing, a failure where a file must be read;
+// never waited on, never deleted.
+TEST(FilesPosixTest, OnlyARegularFileIsRead) {
+  ScopedTempDir dir;
+  ASSERT_EQ(mkfifo("FIFO", 0600), 0);
+  fs::create_symlink("/dev/zero", "ZERO");
+  fs::create_symlink("/dev/null", "NULL");
+  MakeDirectory("ADIR");
+  for (const char* name : {"FIFO", "ZERO", "NULL", "ADIR"}) {
+    SCOPED_TRACE(name);
+    Files files;
+    Probe probe = ProbeFile(files, 1, name, NotAFile::kPassOver);
+    EXPECT_EQ(probe.length, 0);
+    EXPECT_NE(probe.passed_over.find("not a regular file"), std::string::npos)
+        << probe.passed_over;
+    EXPECT_FALSE(IsOpen(files, 1));
+    EXPECT_EQ(FailureCodeOf([&] { ProbeFile(files, 1, name); }), kBadFileMode);
+    EXPECT_EQ(FailureCodeOf([&] { OpenForReading(files, 1, name); }), kBadFileMode);
+  }
+  EXPECT_EQ(DirectoryListing(), (std::vector<std::string>{"./ADIR", "./FIFO", "./NULL", "./ZERO"}));
+}
+
+// A symbolic link at a bulletin's name in a directory that others may
+// write: followed only when this user or root owns it, as the kernel's rule
+// for sticky directories does, so that another user cannot point a run as
+// root at any file. The letter-case lookup is held to the same rule.
+TEST(FilesPosixTest, ALinkOfAnotherUserIsNeverFollowed) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root, to make a link owned by another user";
+  ScopedTempDir dir;
+  MakeDirectory("etc");
+  WriteFile("etc/secret", "root only\n");
+  fs::permissions("etc", fs::perms::owner_all);
+  MakeDirectory("disp");
+  fs::permissions("disp", fs::perms::all | fs::perms::sticky_bit);
+  struct Case {
+    const char* link;
+    const char* to;
+    const char* name;
+  } cases[] = {
+      {"disp/TODAY.BBS", "../etc/secret", "DISP\\TODAY.BBS"},
+      {"disp/TODAY.RIP", "../etc/created", "DISP\\TODAY.RIP"},
+      {"disp/today.bbs", "../etc/secret", "DISP\\TODAY.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::create_symlink(c.to, c.link);
+    ASSERT_EQ(lchown(c.link, 65534, 65534), 0);
+    Files files;
+    EXPECT_EQ(FailureCodeOf([&] { OpenForReplacing(files, 5, c.name); }), kPathNotFound);
+    EXPECT_EQ(ReadFile("etc/secret"), "root only\n");
+    EXPECT_FALSE(FileExists("etc/created"));
+    EXPECT_FALSE(FileExists("etc/secre$"));
+    fs::remove(c.link);
+  }
+  EXPECT_EQ(DirectoryListing(), (std::vector<std::string>{"./disp", "./etc", "./etc/secret"}));
+
+  // Root's own link is followed: its file is replaced and the link stays.
+  fs::create_symlink("../etc/secret", "disp/TODAY.BBS");
+  Files files;
+  OpenForReplacing(files, 5, "DISP\\TODAY.BBS");
+  Write(files, 5, "bulletin", true);
+  CloseAll(files);
+  PutInPlace(files, "DISP\\TODAY.BBS");
+  EXPECT_TRUE(fs::is_symlink("disp/TODAY.BBS"));
+  EXPECT_EQ(ReadFile("etc/secret"), "bulletin\r\n");
+}
+
+// Whatever stands at the new file's name that is not a lone regular file
+// (a link, a second name of another file) is never written through.
+TEST(FilesPosixTest, TheNewFileIsNeverWrittenThroughAnotherName) {
+  ScopedTempDir dir;
+  WriteFile("precious", "keep\n");
+  fs::create_symlink("precious", "TODAY.BB$");
+  Files files;
+  EXPECT_EQ(FailureCodeOf([&] { OpenForReplacing(files, 5, "TODAY.BBS"); }), kAccessRefused);
+  fs::remove("TODAY.BB$");
+  fs::create_hard_link("precious", "TODAY.BB$");
+  EXPECT_EQ(FailureCodeOf([&] { OpenForReplacing(files, 5, "TODAY.BBS"); }), kAccessRefused);
+  EXPECT_EQ(ReadFile("precious"), "keep\n");
+  EXPECT_FALSE(FileExists("TODAY.BBS"));
+}
+
+}  // namespace
+}  // namespace dayscan

@@ -1,0 +1,132 @@
+#include "platform/files/native_path.h"
+
+#include <cstddef>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/files/directory_listing.h"
+
+namespace dayscan {
+
+namespace {
+
+std::string WithSlashes(std::string path) {
+  for (char& c : path) {
+    if (c == '\\')
+      c = '/';
+  }
+  return path;
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether `path` begins with `typed` in capitals.
+bool BeginsWithInCapitals(const std::string& path, const std::string& typed) {
+  if (path.size() < typed.size())
+    return false;
+  for (std::size_t n = 0; n < typed.size(); ++n) {
+    if (path[n] != Upper(typed[n]))
+      return false;
+  }
+  return true;
+}
+
+// `path` spelt as typed where it begins with the typed tail in capitals, or
+// else with the tail's directories (a file of the program's own beside the
+// bulletin); empty when it does neither.
+std::string TypedForm(const std::string& path, std::string typed) {
+  if (!BeginsWithInCapitals(path, typed)) {
+    std::size_t slash = typed.rfind('/');
+    typed.erase(slash == std::string::npos ? 0 : slash + 1);
+    if (!BeginsWithInCapitals(path, typed))
+      return "";
+  }
+  if (typed.empty())
+    return "";
+  return typed + path.substr(typed.size());
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos)
+      slash = path.size();
+    components.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return components;
+}
+
+// The entry of `dir` that equals `component` regardless of letter case.
+// It needs a listing of `dir`, which the system may refuse.
+bool FindIgnoringCase(const std::string& dir, const std::string& component,
+                      std::string* found) {
+  return FindInListing(dir, component, found);
+}
+
+}  // namespace
+
+std::string NativePath(const std::string& name, const std::string& typed_tail) {
+  std::string path = WithSlashes(name);
+  if (path.empty())
+    return path;
+  // The typed spelling differs from the given one in letter case only, so
+  // both have the same components.
+  std::string typed = TypedForm(path, WithSlashes(typed_tail));
+  if (!typed.empty() && Exists(typed))
+    return typed;
+  if (Exists(path))
+    return path;
+
+  std::vector<std::string> components = Components(path);
+  std::vector<std::string> typed_components = typed.empty() ? components : Components(typed);
+  std::string resolved;
+  bool resolving = true;
+  for (std::size_t n = 0; n < components.size(); ++n) {
+    const std::string& component = components[n];
+    const std::string& as_typed = typed_components[n];
+    if (n > 0)
+      resolved += '/';
+    if (component.empty() || component == "." || component == "..") {
+      resolved += component;
+      continue;
+    }
+    // As typed, as given, then regardless of case: the first two work in a
+    // directory that may be searched but not listed.
+    std::string match;
+    if (resolving) {
+      for (const std::string& spelling : {as_typed, component}) {
+        if (Exists(resolved + spelling)) {
+          match = spelling;
+          break;
+        }
+      }
+      if (match.empty())
+        FindIgnoringCase(resolved, component, &match);
+    }
+    if (!match.empty()) {
+      resolved += match;
+      continue;
+    }
+    // A new file is named as given, in capitals; a directory that is not
+    // there keeps the spelling typed, which is the one to show.
+    resolved += n + 1 < components.size() ? as_typed : component;
+    resolving = false;
+  }
+  return resolved;
+}
+
+}  // namespace dayscan

@@ -14,13 +14,13 @@
 // OUT`, so that every pause ends at once; all write into pipes that are
 // read and dropped. Run it under `taskset` to time fewer cores.
 
-#include <cstddef>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstddef>
+#include <cstdint>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,8 +49,7 @@ struct ChildRun {
 
 // Runs `argv` in `dir` with `input` waiting on its standard input and its
 // output read through a pipe.
-ChildRun Run(const std::vector<std::string>& argv,
-             const std::string& dir,
+ChildRun Run(const std::vector<std::string>& argv, const std::string& dir,
              const std::string& input) {
   int in[2];
   int out[2];
@@ -232,7 +231,7 @@ void Report(const std::string& dir, int logs, const std::vector<Command>& comman
     if (!commands[n].searches_logs)
       std::printf("bulletin of %s: %s\n", commands[n].name.c_str(),
                   ReadText(dir + "/" + commands[n].argv[1] + ".BBS") == bulletin ? "the same"
-                                                                                : "DIFFERENT");
+                                                                                 : "DIFFERENT");
   }
   std::printf("median:");
   for (std::size_t n = 0; n < commands.size(); ++n)
@@ -242,8 +241,8 @@ void Report(const std::string& dir, int logs, const std::vector<Command>& comman
     std::vector<double> ratios;
     for (std::size_t round = 0; round < figures.times[0].size(); ++round)
       ratios.push_back(figures.times[0][round] / figures.times[n][round]);
-    std::printf("median ratio (program / %s): %.3f%s\n", commands[n].name.c_str(),
-                Median(ratios), commands[n].searches_logs ? " (target at most 1.0)" : "");
+    std::printf("median ratio (program / %s): %.3f%s\n", commands[n].name.c_str(), Median(ratios),
+                commands[n].searches_logs ? " (target at most 1.0)" : "");
   }
   for (std::size_t n = 0; n < commands.size(); ++n) {
     if (commands[n].searches_logs)

@@ -147,7 +147,7 @@ void CheckBulletin(const Snapshot& before, const RunOutcome& outcome) {
   const std::string* header = TextBefore(before, kHeaderFile);
   std::string_view rest = outcome.bulletin;
   Check(TakeCrLfLines(rest, DosLineViews(WithoutByteOrderMark(header ? *header : "")), 0,
-                     std::string::npos) &&
+                      std::string::npos) &&
             rest.starts_with("\r\n"),
         "the bulletin begins with the header file's lines");
 }
@@ -168,8 +168,12 @@ RunOutcome RunCheckedBoard(MemoryFileSystem& board, const BoardRun& run) {
   const Snapshot before = Take(board);
   Console console;
   RunOutcome outcome;
-  outcome.status =
-      RunDayscan(console, [] { return Date{6, 14, 1994}; }, run.tail, MemoryFileOps(board));
+  outcome.status = RunDayscan(
+      console,
+      [] {
+        return Date{6, 14, 1994};
+      },
+      run.tail, MemoryFileOps(board));
   Check(run.statuses.count(outcome.status) == 1, "the exit status is one the tail allows");
   Check(board.handles.empty(), "every file is closed");
   Check(board.locked.empty(), "no new file is left locked");

@@ -36,7 +36,7 @@ struct BoardRun {
 /// What a run left that the targets look at further.
 struct RunOutcome {
   int status = 0;
-  std::string bulletin;  // as left, or empty when there is none
+  std::string bulletin;           // as left, or empty when there is none
   bool bulletin_written = false;  // made, or changed
 };
 

@@ -42,8 +42,9 @@ bool OnlyColourSequences(std::string_view text) {
 
 bool OnlyOwnTags(std::string_view page) {
   static constexpr std::string_view kTags[] = {
-      "<!DOCTYPE html>", "<html", "</html>", "<head>", "</head>", "<meta ", "<title>", "</title>",
-      "<style>", "</style>", "<body>", "</body>", "<pre>", "</pre>", "<span class=\"f", "</span>"};
+      "<!DOCTYPE html>", "<html",    "</html>",         "<head>",   "</head>", "<meta ",
+      "<title>",         "</title>", "<style>",         "</style>", "<body>",  "</body>",
+      "<pre>",           "</pre>",   "<span class=\"f", "</span>"};
   for (std::size_t at = page.find('<'); at != std::string_view::npos; at = page.find('<', at + 1)) {
     bool known = false;
     for (std::string_view tag : kTags)

@@ -43,8 +43,8 @@ std::string LegendLine(const ColourCodeTable& codes) {
     const char* explanation;
   };
   static constexpr Entry kEntries[] = {
-      {"C", "Carrier Dropped  "}, {"D", "Doors  "},      {"N", "New User  "},
-      {"F", "Forced Off  "},      {kCheckMark, "Left OneLiner"},
+      {"C", "Carrier Dropped  "},    {"D", "Doors  "}, {"N", "New User  "}, {"F", "Forced Off  "},
+      {kCheckMark, "Left OneLiner"},
   };
   std::string line;
   for (const Entry& entry : kEntries)
@@ -54,10 +54,8 @@ std::string LegendLine(const ColourCodeTable& codes) {
 
 // The first eight pieces that the time line and the two count lines share.
 std::string ValueLineStart(const ColourCodeTable& codes) {
-  return Joined({codes[14], kUprightLine, "    ",
-                 codes[16], "\\   \\ ", codes[17], "#######   ",
-                 codes[16], "\\   \\ ", codes[17], "#######    ",
-                 codes[14], kUprightLine, "   ",
+  return Joined({codes[14], kUprightLine, "    ", codes[16], "\\   \\ ", codes[17], "#######   ",
+                 codes[16], "\\   \\ ", codes[17], "#######    ", codes[14], kUprightLine, "   ",
                  codes[16], "\\    \\", codes[17], " ########  "});
 }
 
@@ -71,8 +69,8 @@ void WriteTimeLine(RunState& run) {
   // of whole hours shows its hours with 0 minutes rather than "n/a", and a
   // total below zero (a log that gave negative minutes) shows "n/a" rather
   // than leave the line out of the box.
-  std::vector<FieldValue> values = {"1200:", totals.Calls1200, "9600:", totals.Calls9600,
-                                    "Calls:", totals.Calls,    "Time Used:"};
+  std::vector<FieldValue> values = {"1200:",  totals.Calls1200, "9600:",     totals.Calls9600,
+                                    "Calls:", totals.Calls,     "Time Used:"};
   const char* piece = kNoTimePiece;
   if (hours > 0 && minutes >= 0) {
     piece = kHoursPiece;
@@ -83,8 +81,8 @@ void WriteTimeLine(RunState& run) {
     values.push_back(minutes);
   }
   FormatUsing(run.files, kBulletinChannel,
-              Joined({ValueLineStart(codes), codes[16], "\\        \\", codes[17], piece,
-                      codes[14], kUprightLine}),
+              Joined({ValueLineStart(codes), codes[16], "\\        \\", codes[17], piece, codes[14],
+                      kUprightLine}),
               values);
 }
 
@@ -95,8 +93,8 @@ void WriteCountLine(RunState& run, const char* left_label, float left_count,
   FormatUsing(run.files, kBulletinChannel,
               Joined({ValueLineStart(codes), codes[16], "\\        \\ ", codes[17], "#####   ",
                       codes[14], kUprightLine}),
-              {left_label, left_count, middle_label, middle_count, count_label, count,
-               last_label, last_count});
+              {left_label, left_count, middle_label, middle_count, count_label, count, last_label,
+               last_count});
 }
 
 void WriteTotalsBox(RunState& run) {
@@ -121,10 +119,10 @@ void WriteTotalsBox(RunState& run) {
                 kUpFromLine, Line(20), kDownTopRight}),
         true);
   WriteTimeLine(run);
-  WriteCountLine(run, "2400:", totals.Calls2400, "14.4:", totals.Calls14400, "Uplds:",
-                 totals.UploadCount, "Msgs Post:", totals.MessagesPosted);
-  WriteCountLine(run, "4800:", totals.Calls4800, "19.2:", totals.Calls19200, "Dnlds:",
-                 totals.DownloadCount, "New Users:", totals.NewUsers);
+  WriteCountLine(run, "2400:", totals.Calls2400, "14.4:", totals.Calls14400,
+                 "Uplds:", totals.UploadCount, "Msgs Post:", totals.MessagesPosted);
+  WriteCountLine(run, "4800:", totals.Calls4800, "19.2:", totals.Calls19200,
+                 "Dnlds:", totals.DownloadCount, "New Users:", totals.NewUsers);
   Write(files, kBulletinChannel,
         Joined({frame, kUpBottomLeft, Line(37), kUpFromLine, Line(39), kUpBottomRight}), true);
 }

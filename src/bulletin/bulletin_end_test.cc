@@ -1,7 +1,7 @@
 #include "bulletin/bulletin_end.h"
 
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,7 +37,8 @@ std::string ClosingSection(BulletinRun& test) {
 const std::string kRuleLine = "<2>" + Rule(79);
 const std::string kLegendLine =
     "<11>C <12>= <13>Carrier Dropped  <11>D <12>= <13>Doors  <11>N <12>= <13>New User  "
-    "<11>F <12>= <13>Forced Off  <11>" + std::string(kCheckMark) + " <12>= <13>Left OneLiner";
+    "<11>F <12>= <13>Forced Off  <11>" +
+    std::string(kCheckMark) + " <12>= <13>Left OneLiner";
 const std::string kFooterLine =
     "@07@           DAYSCAN v2.00 Today's Callers Bulletin for WILDCAT! BBS";
 const std::string kPauseLine = "@PAUSE@";

@@ -38,7 +38,8 @@ void WriteBulletinHeading(RunState& run) {
 
 void WriteNoCallsLine(RunState& run) {
   if (run.totals.Calls == 0)
-    Write(run.files, kBulletinChannel, run.colour_codes[18] + std::string(11, ' ') + kNoCalls, true);
+    Write(run.files, kBulletinChannel, run.colour_codes[18] + std::string(11, ' ') + kNoCalls,
+          true);
 }
 
 }  // namespace dayscan

@@ -13,7 +13,8 @@ namespace {
 
 const std::string kHeadingAndRule =
     "\r\n<1>#   Caller            From                  Call  Baud  Time Msgs Ups Dns "
-    "Flags\r\n<2>" + Rule(79) + "\r\n";
+    "Flags\r\n<2>" +
+    Rule(79) + "\r\n";
 
 TEST(WriteBulletinHeading, HeaderFileLines) {
   struct Case {

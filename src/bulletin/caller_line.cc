@@ -17,13 +17,9 @@ std::string CallerLineTemplate(const ColourCodeTable& codes, std::int16_t city_c
   int widening = std::max<int>(city_code_width, 0);
   const std::string name_blanks(15, ' ');
   const std::string city_blanks(static_cast<std::size_t>(19 + widening), ' ');
-  return Joined({codes[3], "\\ \\ ",
-                 codes[4], "\\", name_blanks, "\\ ",
-                 codes[5], "\\", city_blanks, "\\ ",
-                 codes[6], "\\   \\ ",
-                 codes[7], "\\   \\ ",
-                 codes[8], "###  ",
-                 codes[9], "###  ### ### ",
+  return Joined({codes[3],  "\\ \\ ",   codes[4],    "\\",    name_blanks, "\\ ",
+                 codes[5],  "\\",       city_blanks, "\\ ",   codes[6],    "\\   \\ ",
+                 codes[7],  "\\   \\ ", codes[8],    "###  ", codes[9],    "###  ### ### ",
                  codes[10], "\\   \\"});
 }
 

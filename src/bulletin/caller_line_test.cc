@@ -1,7 +1,7 @@
 #include "bulletin/caller_line.h"
 
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <vector>
 
 #include "bulletin/box_characters.h"
@@ -49,14 +49,16 @@ TEST(WriteCallerLine, Lines) {
   std::vector<Case> cases;
   cases.push_back({"plain", 1, NightOwl(),
                    "<3>1   <4>NIGHT OWL         <5>SPRINGFIELD, IL       <6>08:15 <7>14400 "
-                   "<8> 23  <9>  1    0   2 <10>\xFB" "C   "});
+                   "<8> 23  <9>  1    0   2 <10>\xFB"
+                   "C   "});
   {
     CallerEntry caller = NightOwl();
     caller.CallerName = "A VERY LONG CALLER NAME";  // 23 characters
     caller.City = "SOUTH SPRINGFIELD CENTER, IL";
     cases.push_back({"name and city cut", 12, caller,
                      "<3>12  <4>A VERY LONG CALLE <5>SOUTH SPRINGFIELD CEN <6>08:15 <7>14400 "
-                     "<8> 23  <9>  1    0   2 <10>\xFB" "C   "});
+                     "<8> 23  <9>  1    0   2 <10>\xFB"
+                     "C   "});
   }
   {
     CallerEntry caller = NightOwl();
@@ -64,7 +66,8 @@ TEST(WriteCallerLine, Lines) {
     caller.CityCodeWidth = 8;
     cases.push_back({"two @-codes widen the city by 8", 1, caller,
                      "<3>1   <4>NIGHT OWL         <5>@0C@RED@07@ CITY" + std::string(13, ' ') +
-                         " <6>08:15 <7>14400 <8> 23  <9>  1    0   2 <10>\xFB" "C   "});
+                         " <6>08:15 <7>14400 <8> 23  <9>  1    0   2 <10>\xFB"
+                         "C   "});
   }
   {
     CallerEntry caller = NightOwl();
@@ -72,7 +75,8 @@ TEST(WriteCallerLine, Lines) {
     caller.CityCodeWidth = 8;
     cases.push_back({"a widened city is cut by its full width", 1, caller,
                      "<3>1   <4>NIGHT OWL         <5>@0C@RED@07@ CITY OF THE VERY  <6>08:15 "
-                     "<7>14400 <8> 23  <9>  1    0   2 <10>\xFB" "C   "});
+                     "<7>14400 <8> 23  <9>  1    0   2 <10>\xFB"
+                     "C   "});
   }
   {
     CallerEntry caller = NightOwl();
@@ -166,7 +170,8 @@ TEST(WriteCallerLine, ControlBytesFromTheLogBecomeQuestionMarks) {
     WriteFile("DAYSCAN.RIP", "R1\r\nR2\r\nR3\r\nR4\r\nR5\r\nR6\r\nR7\r\nR8\r\n");
     MakeDirectory("LOGS");
     WriteFile("LOGS/ACTIVITY.001", "------------------\r\n" + c.time + " " + c.name + " [1] - " +
-                                       c.city + " at " + c.speed + " on 06/14/94 14:05:00\r\n"
+                                       c.city + " at " + c.speed +
+                                       " on 06/14/94 14:05:00\r\n"
                                        "14:09 Logged: 4 min, was on\r\n");
     Console console;
     RunInProcess(console, "TODAY");

@@ -72,8 +72,8 @@ TEST(WorkedExample, ThreeCallers) {
   ScopedTempDir dir;
   BulletinRun test;
   CallerEntry long_name =
-      Caller("10:40", "A VERY LONG CALLER NAME", "@0C@RED@07@ CITY" + std::string(8, ' '),
-             "9600", 41, 12, 3, 0, "  DF ");
+      Caller("10:40", "A VERY LONG CALLER NAME", "@0C@RED@07@ CITY" + std::string(8, ' '), "9600",
+             41, 12, 3, 0, "  DF ");
   long_name.CityCodeWidth = 8;
   const std::vector<Listed> listed = {
       {1, Caller("08:15", "NIGHT OWL", "SPRINGFIELD, IL", "14400", 23, 1, 0, 2,

@@ -29,7 +29,7 @@ std::vector<std::string> Listing(const std::string& directory) {
 }
 
 const std::vector<std::string> kBoard = {
-    "DAYSCAN.CFG", "DAYSCAN.HDR", "DAYSCAN.RIP",    "DISPLAY",        "Dayscan.Dat",
+    "DAYSCAN.CFG", "DAYSCAN.HDR",       "DAYSCAN.RIP",       "DISPLAY",          "Dayscan.Dat",
     "LOGS",        "LOGS/ACTIVITY.001", "LOGS/ACTIVITY.002", "LOGS/ACTIVITY.003"};
 
 TEST(SetUpExampleBoard, InANewOrEmptyDirectoryWithItsLogsDated) {

@@ -50,30 +50,14 @@ void AppendRecord(std::string& log, Random& random, const Date& date) {
     minute += random.Below(4);
     log += Clock(minute);
     switch (random.Below(8)) {
-      case 0:
-        log += " Message left in conference " + std::to_string(random.Below(10));
-        break;
-      case 1:
-        log += " NEWGAME" + std::to_string(random.Below(99)) + ".ZIP uploaded";
-        break;
-      case 2:
-        log += " UTILS" + std::to_string(random.Below(99)) + ".ZIP downloaded";
-        break;
-      case 3:
-        log += " DOOR #: " + std::to_string(random.Below(20)) + " opened";
-        break;
-      case 4:
-        log += " ONELINER: Hello all";
-        break;
-      case 5:
-        log += " Read " + std::to_string(random.Below(50)) + " messages";
-        break;
-      case 6:
-        log += " New user added";
-        break;
-      default:
-        log += " Bulletin menu";
-        break;
+      case 0: log += " Message left in conference " + std::to_string(random.Below(10)); break;
+      case 1: log += " NEWGAME" + std::to_string(random.Below(99)) + ".ZIP uploaded"; break;
+      case 2: log += " UTILS" + std::to_string(random.Below(99)) + ".ZIP downloaded"; break;
+      case 3: log += " DOOR #: " + std::to_string(random.Below(20)) + " opened"; break;
+      case 4: log += " ONELINER: Hello all"; break;
+      case 5: log += " Read " + std::to_string(random.Below(50)) + " messages"; break;
+      case 6: log += " New user added"; break;
+      default: log += " Bulletin menu"; break;
     }
     log += "\r\n";
   }

@@ -147,8 +147,7 @@ void ErrorRecovery(RunState& run, const Failure& failure) {
   run.files.retry = kRetryNever;
   // A refusal or a file in use that reaches this point can no longer be
   // attempted again.
-  if (failure.code == kPathNotFound || failure.code == kAccessRefused ||
-      failure.code == kFileInUse)
+  if (failure.code == kPathNotFound || failure.code == kAccessRefused || failure.code == kFileInUse)
     OutputPathScreen(run, failure);
   SetColour(run.console, 7, 0);
   if (run.ScanStarted == "YES" && run.NodeCounter <= NodeCountValue(run)) {

@@ -19,12 +19,14 @@ inline constexpr int kInUseAttempts = 60;
 /// scans, each refusal is told on the output-path screen and attempted again
 /// a second later, within the bound; the bound reached, the refusal goes to
 /// error recovery, which ends the run on that screen.
-inline constexpr RetryPolicy kRetryTold{
-    .refused_attempts = kRefusedAttempts, .in_use_attempts = kInUseAttempts, .told = true};
+inline constexpr RetryPolicy kRetryTold{.refused_attempts = kRefusedAttempts,
+                                        .in_use_attempts = kInUseAttempts,
+                                        .told = true};
 /// The last file work of a run, after the bulletin is written: the same
 /// attempts without the screen; the bound reached, the step reports it.
-inline constexpr RetryPolicy kRetryQuietly{
-    .refused_attempts = kRefusedAttempts, .in_use_attempts = kInUseAttempts, .told = false};
+inline constexpr RetryPolicy kRetryQuietly{.refused_attempts = kRefusedAttempts,
+                                           .in_use_attempts = kInUseAttempts,
+                                           .told = false};
 /// Once recovery is in force: a failure is not recovered from again.
 inline constexpr RetryPolicy kRetryNever{};
 

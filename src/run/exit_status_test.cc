@@ -2,8 +2,8 @@
 // status, the run line that opens the plain final screen, the line that
 // names the cause, and the summary line that closes it.
 
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <string_view>
 
 #include <algorithm>
@@ -64,51 +64,104 @@ TEST(ExitStatusTest, EveryEndThroughTheProgram) {
   const EndCase cases[] = {
       {"a complete run", board, {"today"}, {}, 0, 12, "", true},
       {"no argument", board, {}, {}, 2, 3, "Command Line Error.  No output file specified!", false},
-      {"two arguments", board, {"DISP/OUT", "extra"}, {}, 2, 11,
-       "DISP/OUT extra: one name only, without blanks", false},
+      {"two arguments",
+       board,
+       {"DISP/OUT", "extra"},
+       {},
+       2,
+       11,
+       "DISP/OUT extra: one name only, without blanks",
+       false},
       {"-X", board, {"-X"}, {}, 2, 11, "-X: unknown option", false},
       {"an empty file name", board, {"disp/"}, {}, 2, 11, "disp/: the file name is missing", false},
-      {"no colour-code file", [] { WriteFile("DAYSCAN.CFG", SettingsFile("LOGS", "1")); },
-       {"today"}, {}, 1, 7, "Dayscan.Dat: not found", false},
-      {"no settings file", [&] { WriteFile("Dayscan.Dat", no_settings); }, {"today"}, {}, 1, 7,
-       "DAYSCAN.CFG: not found", false},
+      {"no colour-code file",
+       [] { WriteFile("DAYSCAN.CFG", SettingsFile("LOGS", "1")); },
+       {"today"},
+       {},
+       1,
+       7,
+       "Dayscan.Dat: not found",
+       false},
+      {"no settings file",
+       [&] { WriteFile("Dayscan.Dat", no_settings); },
+       {"today"},
+       {},
+       1,
+       7,
+       "DAYSCAN.CFG: not found",
+       false},
       {"a short colour-code file",
        [&] {
          WriteBoard();
          WriteFile("Dayscan.Dat", seventeen_codes);
        },
-       {"today"}, {}, 1, 7, "Dayscan.Dat: 17 lines, 18 needed", true},
+       {"today"},
+       {},
+       1,
+       7,
+       "Dayscan.Dat: 17 lines, 18 needed",
+       true},
       {"a short settings file",
        [] {
          WriteBoard();
          WriteFile("DAYSCAN.CFG", "1\r\n2\r\nLOGS\r\n4\r\nYES\r\n");
        },
-       {"today"}, {}, 1, 7, "DAYSCAN.CFG: 5 lines, 6 needed", true},
-      {"a missing output directory", board, {"NODIR/today"}, {}, 1, 5,
-       "NODIR/TODAY.BBS: the directory does not exist", false},
+       {"today"},
+       {},
+       1,
+       7,
+       "DAYSCAN.CFG: 5 lines, 6 needed",
+       true},
+      {"a missing output directory",
+       board,
+       {"NODIR/today"},
+       {},
+       1,
+       5,
+       "NODIR/TODAY.BBS: the directory does not exist",
+       false},
       {"a read-only bulletin for an unprivileged user",
        [] {
          WriteBoard();
          WriteFile("TODAY.BBS", "yesterday\r\n");
          MakeReadOnly("TODAY.BBS");
        },
-       {"today"}, {.unprivileged = true}, 1, 5, "TODAY.BBS: access denied", true},
-      {"a missing log directory", [] { WriteBoard("NOLOGS\\"); }, {"today"}, {}, 1, 5,
-       NativePath("NOLOGS\\ACTIVITY.001") + ": the directory does not exist", true},
+       {"today"},
+       {.unprivileged = true},
+       1,
+       5,
+       "TODAY.BBS: access denied",
+       true},
+      {"a missing log directory",
+       [] { WriteBoard("NOLOGS\\"); },
+       {"today"},
+       {},
+       1,
+       5,
+       NativePath("NOLOGS\\ACTIVITY.001") + ": the directory does not exist",
+       true},
       {"a malformed record at node 2 of 4",
        [] {
          WriteBoard();
          WriteFile("LOGS/ACTIVITY.002",
                    Record("FIRST [2] - SPRINGFIELD, IL") + Record("BROKEN [2 - SPRINGFIELD, IL"));
        },
-       {"today"}, {}, 1, 12,
-       "ACTIVITY.002 line 5: caller record without \"]\"; nodes 3 and 4 not scanned", true},
+       {"today"},
+       {},
+       1,
+       12,
+       "ACTIVITY.002 line 5: caller record without \"]\"; nodes 3 and 4 not scanned",
+       true},
       {"a RIP template of 3 lines",
        [] {
          WriteBoard();
          WriteFile("DAYSCAN.RIP", "1\r\n2\r\n3\r\n");
        },
-       {"today"}, {}, 1, 12, "DAYSCAN: RIP bulletin not written: DAYSCAN.RIP: 3 lines, 8 needed",
+       {"today"},
+       {},
+       1,
+       12,
+       "DAYSCAN: RIP bulletin not written: DAYSCAN.RIP: 3 lines, 8 needed",
        true},
       {"a RIP name that is a directory",
        [] {
@@ -116,7 +169,11 @@ TEST(ExitStatusTest, EveryEndThroughTheProgram) {
          WriteFile("DAYSCAN.RIP", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
          MakeDirectory("TODAY.RIP");
        },
-       {"today"}, {}, 1, 12, "DAYSCAN: RIP bulletin not written: TODAY.RIP: it is a directory",
+       {"today"},
+       {},
+       1,
+       12,
+       "DAYSCAN: RIP bulletin not written: TODAY.RIP: it is a directory",
        true},
       {"stdout on a full disk", board, {"today"}, {.output = OutputTo::kFullDisk}, 1, 0, "", true},
       {"stdout a closed pipe", board, {"today"}, {.output = OutputTo::kClosedPipe}, 1, 0, "", true},
@@ -178,8 +235,7 @@ TEST(ExitStatusTest, PathTypedInItsCaseThroughADirectoryThatCannotBeListed) {
   namespace fs = std::filesystem;
   fs::permissions("Home/bbs/Disp", fs::perms::all);
   fs::permissions("Home", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  ProgramResult result =
-      RunProgram(DAYSCAN_EXE, {dir.path + "/Home/bbs/Disp/today"}, unprivileged);
+  ProgramResult result = RunProgram(DAYSCAN_EXE, {dir.path + "/Home/bbs/Disp/today"}, unprivileged);
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_NE(ReadFile("Home/bbs/Disp/TODAY.BBS").find("@PAUSE@"), std::string::npos);
   fs::permissions("Home", fs::perms::owner_all);

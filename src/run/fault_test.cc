@@ -23,7 +23,8 @@ constexpr char kOldBulletin[] = "yesterday's bulletin\r\n";
 
 std::string Heading() {
   return "\r\n<1>#   Caller            From                  Call  Baud  Time Msgs Ups Dns "
-         "Flags\r\n<2>" + std::string(79, '\xC4') + "\r\n";
+         "Flags\r\n<2>" +
+         std::string(79, '\xC4') + "\r\n";
 }
 
 void WriteBoard() {
@@ -104,8 +105,8 @@ TEST(FaultTest, InputThatMayNotBeRead) {
     EXPECT_EQ(child.report.substr(0, 35), "Output Path and FileName Incorrect!");
     EXPECT_EQ(ReadFile("TODAY.BBS"), kOldBulletin);
     EXPECT_FALSE(FileExists("TODAY.BB$"));
-    std::filesystem::permissions(input, std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        input, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(ReadFile(input), kept);
   }
 }

@@ -86,8 +86,8 @@ void Finish(RunState& run) {
     // whole, so neither it nor a RIP bulletin made from it is put in place.
     DiscardNewFiles(run.files);
     CloseAllQuietly(run.files);
-    bulletin_report = "DAYSCAN: bulletin not replaced: " + CauseOf(failure) +
-                      "; the old bulletins are kept";
+    bulletin_report =
+        "DAYSCAN: bulletin not replaced: " + CauseOf(failure) + "; the old bulletins are kept";
   }
   if (bulletin_report.empty()) {
     rip_report = RipStep(run);

@@ -78,8 +78,8 @@ TEST(FullDiskTest, NoPartOfABulletinTakesTheOldOnesPlace) {
   } cases[] = {
       {"no room for the heading", 0, 1, false},
       {"room for the heading, not the callers", static_cast<unsigned long>(page), 1, false},
-      {"room for the text bulletin, not the RIP bulletin", static_cast<unsigned long>(page) * 12,
-       1, true},
+      {"room for the text bulletin, not the RIP bulletin", static_cast<unsigned long>(page) * 12, 1,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,8 +3,8 @@
 // test runs the built program, or its test build held at a named step, with
 // its real one-second pauses.
 
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 
 #include <algorithm>
 #include <atomic>
@@ -148,10 +148,10 @@ TEST(LiveBoard, ReadersSeeTheOldBulletinOrTheNewOneWhole) {
 }
 
 enum class Moment {
-  kBeforeTheHeading,   // the pause after the opening status
-  kDuringTheScan,      // the node loop, with the new bulletin begun
-  kBeforeTheClosing,   // the pause before the closing section
-  kDuringTheRipStep,   // the text bulletin written, the RIP bulletin begun
+  kBeforeTheHeading,  // the pause after the opening status
+  kDuringTheScan,     // the node loop, with the new bulletin begun
+  kBeforeTheClosing,  // the pause before the closing section
+  kDuringTheRipStep,  // the text bulletin written, the RIP bulletin begun
 };
 
 const char* Describe(Moment moment) {
@@ -193,10 +193,10 @@ void EndRunBySignal(const std::string& signal_name, Moment moment) {
 
   // No core file of a signal that dumps one joins the board's files; the
   // pane's shell outlives Ctrl-C to take the modes after the program.
-  TmuxPane pane(dir.path, "trap : INT; stty -a > before.txt; sh -c " +
-                              ShellQuote("ulimit -c 0; echo $$ > pid.txt; exec " +
-                                         holds.Program() + " OUT") +
-                              "; stty -a > after.txt");
+  TmuxPane pane(dir.path,
+                "trap : INT; stty -a > before.txt; sh -c " +
+                    ShellQuote("ulimit -c 0; echo $$ > pid.txt; exec " + holds.Program() + " OUT") +
+                    "; stty -a > after.txt");
   pane.Start();
   ASSERT_TRUE(holds.WaitHeld(step)) << "last step: " << holds.LastStep();
   // Where the run is held, as the screen and the files show it.
@@ -298,8 +298,8 @@ TEST(LiveBoard, SignalWithoutATerminalLeavesTheOldBulletinAndARunLine) {
   struct Case {
     const char* signal_name;  // as kill(1) takes it
     int status;
-  } cases[] = {{"TERM", 143}, {"HUP", 129}, {"USR1", 138}, {"ALRM", 142},
-               {"XFSZ", 153}, {"XCPU", 152}, {"PWR", 158}, {"SEGV", 139}};
+  } cases[] = {{"TERM", 143}, {"HUP", 129},  {"USR1", 138}, {"ALRM", 142},
+               {"XFSZ", 153}, {"XCPU", 152}, {"PWR", 158},  {"SEGV", 139}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signal_name);
     ScopedTempDir dir;
@@ -308,9 +308,9 @@ TEST(LiveBoard, SignalWithoutATerminalLeavesTheOldBulletinAndARunLine) {
     const std::set<std::string> board = FilesHere();
     int status = -1;
     std::thread program([&status] {
-      status = RunCommand("sh -c " + ShellQuote("ulimit -c 0; echo $$ > pid.txt; exec " +
-                                               ShellQuote(DAYSCAN_EXE) +
-                                               " OUT </dev/null >screen.txt 2>&1"))
+      status = RunCommand("sh -c " +
+                          ShellQuote("ulimit -c 0; echo $$ > pid.txt; exec " +
+                                     ShellQuote(DAYSCAN_EXE) + " OUT </dev/null >screen.txt 2>&1"))
                    .status;
     });
     bool begun = WaitUntil([] { return FileExists(kNewFile); });
@@ -323,9 +323,8 @@ TEST(LiveBoard, SignalWithoutATerminalLeavesTheOldBulletinAndARunLine) {
     std::string screen = ReadFile("screen.txt");
     std::string line = screen.substr(0, screen.find('\n'));
     EXPECT_EQ(line.substr(line.find(", ended")), std::string(", ended by SIG") + c.signal_name +
-                                                    ", exit status " +
-                                                    std::to_string(c.status) +
-                                                    ", old bulletins kept")
+                                                     ", exit status " + std::to_string(c.status) +
+                                                     ", old bulletins kept")
         << screen;
     EXPECT_EQ(line.rfind("dayscan ", 0), 0u) << line;
     std::set<std::string> left = FilesHere();
@@ -345,17 +344,14 @@ TEST(LiveBoard, ResourceLimitsLeaveARunLine) {
   struct Case {
     const char* limit;       // as sh's ulimit takes it
     const char* node_count;  // many: the scan spends CPU time on every log
-    const char* line_end;  // what the run line says after the run's time
-    const char* cause;     // on the final screen, when it has one
+    const char* line_end;    // what the run line says after the run's time
+    const char* cause;       // on the final screen, when it has one
     bool old_kept;
   } cases[] = {
       // A failed write is a bulletin not written whole: the old one stays.
-      {"-f 1", "2", "exit status 1", "OUT.BBS: the disk is full; the old bulletins are kept",
-       true},
-      {"-t 1", "16777216", "ended by SIGXCPU, exit status 152, old bulletins kept", "",
-       true},
-      {"-S -t 1", "16777216", "ended by SIGXCPU, exit status 152, old bulletins kept", "",
-       true},
+      {"-f 1", "2", "exit status 1", "OUT.BBS: the disk is full; the old bulletins are kept", true},
+      {"-t 1", "16777216", "ended by SIGXCPU, exit status 152, old bulletins kept", "", true},
+      {"-S -t 1", "16777216", "ended by SIGXCPU, exit status 152, old bulletins kept", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("ulimit ") + c.limit);
@@ -400,8 +396,8 @@ TEST(LiveBoard, KillLeavesOneNewFileThatTheNextRunReplaces) {
 TEST(LiveBoard, EverySignalThatEndsARunLeavesTheOldBulletins) {
   if (!TmuxAvailable())
     GTEST_SKIP() << "needs tmux, run from a POSIX shell";
-  for (const char* signal_name : {"QUIT", "USR1", "USR2", "ALRM", "XFSZ", "XCPU", "VTALRM",
-                                  "PROF", "PWR", "SYS", "TRAP", "IO", "RTMIN", "RTMAX"}) {
+  for (const char* signal_name : {"QUIT", "USR1", "USR2", "ALRM", "XFSZ", "XCPU", "VTALRM", "PROF",
+                                  "PWR", "SYS", "TRAP", "IO", "RTMIN", "RTMAX"}) {
     EndRunBySignal(signal_name, Moment::kDuringTheScan);
   }
   for (const char* signal_name : {"USR1", "XCPU"})
@@ -410,8 +406,8 @@ TEST(LiveBoard, EverySignalThatEndsARunLeavesTheOldBulletins) {
 
 // Writes `before`, then `length` NUL bytes that the file system need not
 // store, then `after`: one line as long as `length`.
-void WriteLongLineFile(const std::string& path, const std::string& before,
-                       std::uintmax_t length, const std::string& after) {
+void WriteLongLineFile(const std::string& path, const std::string& before, std::uintmax_t length,
+                       const std::string& after) {
   WriteFile(path, before);
   std::filesystem::resize_file(path, before.size() + length);
   std::ofstream file(path, std::ios::binary | std::ios::app);
@@ -437,8 +433,7 @@ TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
        "\r\n" + TodayRecord("BOB"), "That's All Folks!!!!", false},
       {"an activity line of today", "logs/ACTIVITY.001",
        TodayRecord("ANN") + separator + TodayHeader("CUT") + "\r\n",
-       "\r\n14:09 Logged: 4 min, was on\r\n" + TodayRecord("BOB"), "That's All Folks!!!!",
-       false},
+       "\r\n14:09 Logged: 4 min, was on\r\n" + TodayRecord("BOB"), "That's All Folks!!!!", false},
       {"a line read over", "logs/ACTIVITY.001", TodayRecord("ANN") + "14:06 ",
        "\r\n" + TodayRecord("BOB"), "That's All Folks!!!!", true},
       {"the header file", "DAYSCAN.HDR", "", "\r\n", "No activity.xxx log was found!!!", false},
@@ -480,8 +475,8 @@ TEST(LiveBoard, PeakMemoryOfDenseStampLines) {
   if (RunCommand("test -x /usr/bin/time").status != 0)
     GTEST_SKIP() << "needs GNU time, run from a POSIX shell";
   auto peak_of_run = [](const std::string& taskset) {
-    RunCommand("yes | " + taskset + "/usr/bin/time -f %M -o peak.txt " +
-               ShellQuote(DAYSCAN_EXE) + " OUT >/dev/null");
+    RunCommand("yes | " + taskset + "/usr/bin/time -f %M -o peak.txt " + ShellQuote(DAYSCAN_EXE) +
+               " OUT >/dev/null");
     // GNU time puts a line about a non-zero status in front of the figure.
     std::string peak = ReadFile("peak.txt");
     peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);

@@ -3,8 +3,8 @@
 // written by one run at a time, and the bulletins at the end are whole and
 // of one run. Each test runs the built program with its real pauses.
 
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 
 #include <atomic>
 #include <set>
@@ -24,9 +24,8 @@ constexpr char kOldBulletin[] = "yesterday's bulletin\r\n@PAUSE@\r\n";
 constexpr char kOldRipBulletin[] = "yesterday's RIP bulletin\r\n";
 
 std::string TodayRecord(const std::string& name) {
-  return "----------------------------------------\r\n14:05 " + name +
-         " [1] - TOWN at 2400 on " + MakeTodayStamp(LocalDate()) +
-         " 14:05:00\r\n14:09 Logged: 4 min, was on\r\n";
+  return "----------------------------------------\r\n14:05 " + name + " [1] - TOWN at 2400 on " +
+         MakeTodayStamp(LocalDate()) + " 14:05:00\r\n14:09 Logged: 4 min, was on\r\n";
 }
 
 void WriteOverlapBoard() {
@@ -122,8 +121,7 @@ TEST(OverlappingRuns, TwoBulletinsInOneDirectoryNeverMeet) {
     GTEST_SKIP() << "needs a POSIX shell to start the program";
   ScopedTempDir dir;
   WriteOverlapBoard();
-  ASSERT_EQ(RunCommand(RunInBackground("OUT", 0) + RunInBackground("OTHER", 0) + "wait").status,
-            0);
+  ASSERT_EQ(RunCommand(RunInBackground("OUT", 0) + RunInBackground("OTHER", 0) + "wait").status, 0);
   EXPECT_EQ(ReadFile("OUT-0.status"), "0\n");
   EXPECT_EQ(ReadFile("OTHER-0.status"), "0\n");
   for (const char* name : {"OUT.BBS", "OTHER.BBS", "OUT.RIP", "OTHER.RIP"})

@@ -56,9 +56,9 @@ namespace {
 // shows when each ran and how it ended; a signal ends it its own way.
 std::string RunLineStart(const DateTime& started) {
   char text[96];
-  std::snprintf(text, sizeof text, "dayscan %s, run of %04d-%02d-%02d %02d:%02d:%02d, ",
-                kVersion, started.date.year, started.date.month, started.date.day,
-                started.hour, started.minute, started.second);
+  std::snprintf(text, sizeof text, "dayscan %s, run of %04d-%02d-%02d %02d:%02d:%02d, ", kVersion,
+                started.date.year, started.date.month, started.date.day, started.hour,
+                started.minute, started.second);
   return text;
 }
 

@@ -177,8 +177,7 @@ TEST(RunTest, MissingOutputDirectoryShowsTheOutputPathScreen) {
   WriteBoard();
   Console console;
   EXPECT_EQ(RunInProcess(console, "NODIR/today"), 1);
-  ExpectSameScreen(console,
-                   OutputPathScreenCells("NODIR/TODAY.BBS: the directory does not exist"));
+  ExpectSameScreen(console, OutputPathScreenCells("NODIR/TODAY.BBS: the directory does not exist"));
   ExpectCursor(console, 6, 1, 3, 0);
   EXPECT_FALSE(FileExists("NODIR"));
 }
@@ -324,7 +323,7 @@ TEST(RunTest, MalformedRecordFinishesOnlyWithinTheNodeCount) {
     bool finished;
   } cases[] = {
       {"1", true},
-      {"0", false},    // node 1 lies above a node count below 1
+      {"0", false},  // node 1 lies above a node count below 1
       {"0.5", false},
   };
   const char* cause = "ACTIVITY.001 line 2: caller record without \"]\"";

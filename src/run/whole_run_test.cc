@@ -95,7 +95,12 @@ TEST(WholeRunTest, WorkedExampleOnABoardInMemory) {
   PutMemoryFile(board, "LOGS/ACTIVITY.002", kNode2Log);
   PutMemoryFile(board, "LOGS/ACTIVITY.003", "");
   Console console;
-  ASSERT_EQ(RunDayscan(console, [] { return Date{6, 14, 1994}; }, "today", MemoryFileOps(board)),
+  ASSERT_EQ(RunDayscan(
+                console,
+                [] {
+                  return Date{6, 14, 1994};
+                },
+                "today", MemoryFileOps(board)),
             0);
   EXPECT_EQ(MemoryFileText(board, "TODAY.BBS"), Expected("worked_example.bbs"));
   EXPECT_EQ(board.nodes.count("LOGS/ACTIVITY.003"), 1u);  // empty, left for the board
@@ -130,7 +135,8 @@ TEST(WholeRunTest, WholeHoursAndNoTimeInTheTotalsBox) {
     std::string record =
         "----------------------------------------------------------------------\r\n"
         "09:02 FIRST CALLER [9] - RIVERSIDE, CA at 2400 on 06/14/94 09:02:31\r\n"
-        "09:07 Logged: " + std::string(c.minutes) + " min, was online\r\n";
+        "09:07 Logged: " +
+        std::string(c.minutes) + " min, was online\r\n";
     WriteExampleBoard(record, record);
     Console console;
     ASSERT_EQ(RunInProcess(console, "today"), 0);

@@ -1,9 +1,9 @@
 // Logs that no board writes on a good day: the scan must neither crash nor
 // hang on them, and must end as a broken record ends it.
 
+#include <gtest/gtest.h>
 #include <cstddef>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <string>
 
 #include <algorithm>
@@ -69,7 +69,8 @@ TEST(BadInput, ScanEndsAsTheLinesSay) {
            TestRecord(TodayHeader("BOB")),
        "BOB ", 0},
       {"a header line of 64 KiB",
-       TestRecord(TodayHeader("ANN", std::string(kLongestLine - TodayHeader("ANN", "").size(), 'x'))),
+       TestRecord(
+           TodayHeader("ANN", std::string(kLongestLine - TodayHeader("ANN", "").size(), 'x'))),
        "ANN ", 0},
       {"a 50 MiB separator line without a line end",
        TestRecord(TodayHeader("ANN")) + std::string(k50MiB, '-'), "ANN ", 0},

@@ -75,7 +75,8 @@ LogSearch::~LogSearch() {
 }
 
 bool LogSearch::Claimable() const {
-  return next_claim_ < pieces_ && next_claim_ < first_kept_ + static_cast<std::int64_t>(slots_.size());
+  return next_claim_ < pieces_ &&
+         next_claim_ < first_kept_ + static_cast<std::int64_t>(slots_.size());
 }
 
 void LogSearch::Work() {
@@ -141,8 +142,7 @@ std::optional<std::int64_t> LogSearch::LinesBetween(std::int64_t from, std::int6
   try {
     while (from < to) {
       const std::size_t got = search_.read(
-          bytes,
-          static_cast<std::size_t>(std::min<std::int64_t>(to - from, sizeof bytes)), from);
+          bytes, static_cast<std::size_t>(std::min<std::int64_t>(to - from, sizeof bytes)), from);
       if (got == 0)
         return std::nullopt;
       lines += std::count(bytes, bytes + got, '\n');
@@ -154,8 +154,7 @@ std::optional<std::int64_t> LogSearch::LinesBetween(std::int64_t from, std::int6
   return lines;
 }
 
-std::optional<bool> LogSearch::ReadAsHeader(const PossibleHeader& header,
-                                            std::int64_t from) const {
+std::optional<bool> LogSearch::ReadAsHeader(const PossibleHeader& header, std::int64_t from) const {
   // Within the run of separator lines above the line, only the parity of
   // the count of its lines from where the reading enters it decides
   // (piece_search.h).

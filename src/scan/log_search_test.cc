@@ -36,8 +36,8 @@ std::vector<SearchShape> Shapes() {
   }
   for (std::size_t most : {1, 2}) {
     for (std::int64_t piece : {50, 300, 4096})
-      shapes.push_back(SearchShape{
-          .threads = 2, .piece_bytes = piece, .read_bytes = 64, .most_findings = most});
+      shapes.push_back(
+          SearchShape{.threads = 2, .piece_bytes = piece, .read_bytes = 64, .most_findings = most});
   }
   return shapes;
 }
@@ -62,7 +62,8 @@ std::string Describe(const ScanOutcome& outcome) {
   text += DescribeTotals(outcome.totals);
   text += "NodeCounter=" + std::to_string(outcome.NodeCounter) + "\n";
   if (outcome.failure)
-    text += "failure " + std::to_string(outcome.failure->code) + ": " + outcome.failure->what + "\n";
+    text +=
+        "failure " + std::to_string(outcome.failure->code) + ": " + outcome.failure->what + "\n";
   return text + "screen [" + outcome.shown_name + "] [" + outcome.shown_log + "]\n";
 }
 
@@ -96,7 +97,8 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
        TestRecord(OtherDayHeader("OLD")) + TestRecord(TodayHeader("ANN")) +
            TestRecord(OtherDayHeader("OLD")) + TestRecord(TodayHeader("BOB"))},
       {"three separator lines, then a header line of today",
-       LogLines({kSeparator, kSeparator, kSeparator, TodayHeader("ANN"), "14:09 Logged: 4 min, w"})},
+       LogLines(
+           {kSeparator, kSeparator, kSeparator, TodayHeader("ANN"), "14:09 Logged: 4 min, w"})},
       {"two separator lines, then a header line of today",
        LogLines({kSeparator, kSeparator, TodayHeader("HIDDEN"), "14:09 Logged: 4 min, w"}) +
            TestRecord(TodayHeader("ANN"))},
@@ -120,21 +122,23 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
       {"the log ends on a separator line", TestRecord(TodayHeader("ANN")) + kSeparator},
       {"the log ends on a header line without a line end",
        TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}) + TodayHeader("BOB")},
-      {"a byte 26 inside a separator line",
-       TestRecord(TodayHeader("ANN")) + "---------\x1A---------\r\n" + TestRecord(TodayHeader("B"))},
+      {"a byte 26 inside a separator line", TestRecord(TodayHeader("ANN")) +
+                                                "---------\x1A---------\r\n" +
+                                                TestRecord(TodayHeader("B"))},
       {"a byte 26 inside a header line of today",
        LogLines({kSeparator}) + "14:05 ANN [1] - TOWN at 2400 on 03/14/95\x1A" + " 14:05:00\r\n"},
       {"NUL bytes in the lines",
        TestRecord(std::string("14:05 A\0N [1] - TOWN at 2400 on 03/14/95 14:05:00", 48)) +
            std::string("\0\0---", 5) + TestRecord(TodayHeader("BOB"))},
-      {"a header line too long to read", LogLines({kSeparator, long_line}) + TestRecord(TodayHeader("B"))},
+      {"a header line too long to read",
+       LogLines({kSeparator, long_line}) + TestRecord(TodayHeader("B"))},
       {"a header line of the longest length read",
        LogLines({kSeparator, longest_line}) + TestRecord(TodayHeader("ANN"))},
       {"a long line outside a record", LogLines({long_line}) + TestRecord(TodayHeader("ANN"))},
       {"a long separator line", LogLines({std::string(3 * kLongestLine, '-'), TodayHeader("ANN"),
                                           "14:09 Logged: 4 min, w"})},
-      {"a malformed record of today", TestRecord(TodayHeader("ANN")) +
-                                          LogLines({kSeparator, "14:05 JOHN [1] - TOWN 03/14/95"})},
+      {"a malformed record of today",
+       TestRecord(TodayHeader("ANN")) + LogLines({kSeparator, "14:05 JOHN [1] - TOWN 03/14/95"})},
       {"a closing line holding a separator, then one separator line",
        LogLines({kSeparator, TodayHeader("ANN"), "14:09 Logged: 4 min, was on ------------------",
                  kSeparator, TodayHeader("BOB"), "14:10 Logged: 1 min, w"})},
@@ -160,15 +164,16 @@ TEST(LogSearch, FindsWhatTheLineByLineSearchFinds) {
        LogLines({kSeparator}) + longest_line + "\n" + TestRecord(TodayHeader("BOB"))},
       // Every line a separator line holding today's stamp: every line is
       // one to judge, more than a piece keeps.
-      {"dense stamp lines", Repeated(std::string(kSeparator) + "[03/14/95\r\n", 400) +
-                                TestRecord(TodayHeader("ANN"))},
+      {"dense stamp lines",
+       Repeated(std::string(kSeparator) + "[03/14/95\r\n", 400) + TestRecord(TodayHeader("ANN"))},
       {"dense stamp lines among records",
        TestRecord(TodayHeader("ANN")) + Repeated(std::string(kSeparator) + "[03/14/95 x\r\n", 101) +
-           TestRecord(TodayHeader("BOB")) + Repeated(std::string(kSeparator) + "[03/14/95\r\n", 60) +
+           TestRecord(TodayHeader("BOB")) +
+           Repeated(std::string(kSeparator) + "[03/14/95\r\n", 60) +
            TestRecord(OtherDayHeader("OLD")) + TestRecord(TodayHeader("CID"))},
-      {"dense header lines of today",
-       Repeated(TestRecord(TodayHeader("ANN")), 30) + LogLines({kSeparator, kSeparator}) +
-           Repeated(TestRecord(TodayHeader("BOB")), 30)},
+      {"dense header lines of today", Repeated(TestRecord(TodayHeader("ANN")), 30) +
+                                          LogLines({kSeparator, kSeparator}) +
+                                          Repeated(TestRecord(TodayHeader("BOB")), 30)},
       {"lines that end in LF alone",
        std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n14:09 Logged: 4 min, was\n"},
   };
@@ -189,7 +194,8 @@ void WriteSparseLog(int node, const std::vector<std::pair<std::string, std::uint
       std::ofstream log(TestLogPath(node), std::ios::binary | std::ios::app);
       log << text;
     }
-    std::filesystem::resize_file(TestLogPath(node), std::filesystem::file_size(TestLogPath(node)) + hole);
+    std::filesystem::resize_file(TestLogPath(node),
+                                 std::filesystem::file_size(TestLogPath(node)) + hole);
   }
 }
 
@@ -210,11 +216,11 @@ TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
        {{TestRecord(TodayHeader("ANN")), kHole}, {TestRecord(TodayHeader("BOB")), 0}}},
       {"a hole inside a separator line",
        {{TestRecord(TodayHeader("ANN")) + "---------", kHole},
-        {"---------\r\n" + TodayHeader("HIDDEN") + "\r\n" + logged +
-             TestRecord(TodayHeader("BOB")),
+        {"---------\r\n" + TodayHeader("HIDDEN") + "\r\n" + logged + TestRecord(TodayHeader("BOB")),
          0}}},
       {"a hole at the end of a line holding a separator",
-       {{"x", kHole}, {std::string(kSeparator) + "\r\n" + TodayHeader("ANN") + "\r\n" + logged, 0}}},
+       {{"x", kHole},
+        {std::string(kSeparator) + "\r\n" + TodayHeader("ANN") + "\r\n" + logged, 0}}},
       {"a hole inside a header line of today",
        {{TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}) + "14:05 CUT [1] - TOWN", kHole},
         {" at 2400 on 03/14/95 14:05:00\r\n" + logged + TestRecord(TodayHeader("BOB")), 0}}},
@@ -227,10 +233,12 @@ TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
        {{LogLines({kSeparator, TodayHeader("ANN")}) + "14:06 ", kHole},
         {"A.ZIP downloaded\r\n" + logged + TestRecord(TodayHeader("BOB")), 0}}},
       {"two holes in one line",
-       {{TestRecord(TodayHeader("ANN")) + "x", kHole}, {"y", kHole},
+       {{TestRecord(TodayHeader("ANN")) + "x", kHole},
+        {"y", kHole},
         {"\r\n" + TestRecord(TodayHeader("BOB")), 0}}},
       {"a line end right after a hole",
-       {{"x", kHole}, {"\n" + std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n" + logged, 0}}},
+       {{"x", kHole},
+        {"\n" + std::string(kSeparator) + "\n" + TodayHeader("ANN") + "\n" + logged, 0}}},
       {"a line end right after a hole in a separator line",
        {{TestRecord(TodayHeader("ANN")) + kSeparator, kHole},
         {"\n" + TodayHeader("BOB") + "\n" + logged, 0}}},
@@ -243,8 +251,8 @@ TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
   };
   std::vector<SearchShape> shapes = {MachineSearchShape(), SearchShape{.line_by_line = true}};
   for (std::int64_t piece : {4096, 1 << 16})
-    shapes.push_back(SearchShape{
-        .threads = 3, .piece_bytes = piece, .read_bytes = 4096, .most_findings = 2});
+    shapes.push_back(
+        SearchShape{.threads = 3, .piece_bytes = piece, .read_bytes = 4096, .most_findings = 2});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
@@ -362,7 +370,8 @@ TEST(LogSearch, LineByLineReadingSkipsToTheRecordsOfTodayAtTheEnd) {
     LogSearch quick(PositionalReader(quick_files, 1), FileLength(quick_files, 1), run.TodayStamp,
                     SearchShape{.threads = threads}, DataFinder(quick_files, 1));
     ScanOutcome outcome;
-    ScanOpenLog(run, [&outcome](RunState& r) { outcome.listed.push_back(r.caller); }, &quick);
+    ScanOpenLog(
+        run, [&outcome](RunState& r) { outcome.listed.push_back(r.caller); }, &quick);
     EXPECT_EQ(ListedNames(outcome), "ANN |BOB |CID ");
     EXPECT_LE(counted.bytes, kLogBytes / 1000) << counted.bytes << " bytes read line by line";
   }

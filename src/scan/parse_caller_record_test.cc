@@ -1,7 +1,7 @@
 #include "scan/parse_caller_record.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
+#include <cstdint>
 
 #include "run/records.h"
 #include "scan/scan_node_logs.h"
@@ -25,11 +25,8 @@ std::string ExampleRecord(std::string_view header) {
 }
 
 // The caller of the worked example's activity lines under the given header.
-CallerEntry ExampleCaller(std::string time,
-                          std::string name,
-                          std::string city,
-                          std::int16_t code_width,
-                          std::string speed) {
+CallerEntry ExampleCaller(std::string time, std::string name, std::string city,
+                          std::int16_t code_width, std::string speed) {
   CallerEntry caller;
   caller.CallTime = time;
   caller.CallerName = name;

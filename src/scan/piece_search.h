@@ -43,8 +43,8 @@ namespace dayscan {
 /// a header line (it opens a record of today, or it is too long to read),
 /// below at least one line holding a separator.
 struct PossibleHeader {
-  std::int64_t line = 0;              // where it begins
-  std::int64_t separator_above = 0;   // where the line right above it begins
+  std::int64_t line = 0;             // where it begins
+  std::int64_t separator_above = 0;  // where the line right above it begins
   /// The run of lines holding a separator right above it: where the run
   /// begins and how many lines it holds. The line is read as a header line
   /// when the reading enters the run at its first line and the count is
@@ -84,7 +84,7 @@ inline constexpr std::size_t kMostFindings = 256;
 /// What every piece of one log's search shares.
 struct PieceSearch {
   PositionalRead read;
-  NextData next_data;  // empty: the log has no holes
+  NextData next_data;       // empty: the log has no holes
   std::int64_t length = 0;  // the log's length when its search began
   std::int64_t piece_bytes = 1 << 20;
   std::size_t read_bytes = 128 << 10;

@@ -181,8 +181,7 @@ TEST(ScanNodeLogs, NodeLoop) {
       {"a line without a number scans node 1 only", "two", {1, 2}, {}, "N1 ", 1, {1, 2}},
       {"blanks around the number", " 3 ", {1, 2, 3, 4}, {}, "N1 |N2 |N3 ", 3, {1, 2, 3, 4}},
       {"a missing log is skipped and not created", "3", {1, 3}, {}, "N1 |N3 ", 3, {1, 3}},
-      {"an empty log is skipped and left for the board", "3", {1, 3}, {2}, "N1 |N3 ", 3,
-       {1, 2, 3}},
+      {"an empty log is skipped and left for the board", "3", {1, 3}, {2}, "N1 |N3 ", 3, {1, 2, 3}},
       {"no log at all", "2", {}, {}, "", 2, {}},
       {"the logs after the last node are not touched", "2", {1}, {3}, "N1 ", 2, {1, 3}},
   };
@@ -371,9 +370,7 @@ TEST(ScanNodeLogs, EndOfTheRun) {
     std::string row3 = RowText(console, 3);
     switch (c.end) {
       case kNormal:
-      case kFinished:
-        EXPECT_EQ(status, kStatusDone);
-        break;
+      case kFinished: EXPECT_EQ(status, kStatusDone); break;
       case kFailureScreen:
         EXPECT_EQ(row3.substr(0, 33), "No activity.xxx log was found!!! ");
         break;

@@ -47,7 +47,7 @@ constexpr BorderPieces kStyles[8] = {
     {"\xC3", "\xB4", "\xD4", "\xBE", "\xCD", "\xB3", "", "", "\xC4"},
 };
 
-constexpr char kLowerHalfBlock = '\xDC';  // ▄, the cap of the shadow
+constexpr char kLowerHalfBlock = '\xDC';       // ▄, the cap of the shadow
 constexpr std::int16_t kUpperHalfBlock = 223;  // ▀
 
 // Coordinates are brought into this range: what lies beyond it is as far

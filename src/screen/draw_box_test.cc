@@ -23,12 +23,23 @@ constexpr int kShadowFore = 8, kShadowBack = 0;
 constexpr int kTitleFore = 15, kTitleBack = 2;
 
 BoxParameters Box(float top, float left, float bottom, float right, int no_margin, int style) {
-  return BoxParameters{.TopRow = top, .LeftCol = left, .BottomRow = bottom, .RightCol = right,
-                       .FrameFore = kFrameFore, .FrameBack = kFrameBack, .ShadowOn = 0,
-                       .TitleOn = 0, .TitleText = "", .NoMargin = static_cast<std::int16_t>(no_margin),
-                       .ShadowFore = kShadowFore, .ShadowBack = kShadowBack,
-                       .SideShadowChar = 219, .ShadowWidth = 1, .BottomShadowChar = 223,
-                       .TitleFore = kTitleFore, .TitleBack = -1,
+  return BoxParameters{.TopRow = top,
+                       .LeftCol = left,
+                       .BottomRow = bottom,
+                       .RightCol = right,
+                       .FrameFore = kFrameFore,
+                       .FrameBack = kFrameBack,
+                       .ShadowOn = 0,
+                       .TitleOn = 0,
+                       .TitleText = "",
+                       .NoMargin = static_cast<std::int16_t>(no_margin),
+                       .ShadowFore = kShadowFore,
+                       .ShadowBack = kShadowBack,
+                       .SideShadowChar = 219,
+                       .ShadowWidth = 1,
+                       .BottomShadowChar = 223,
+                       .TitleFore = kTitleFore,
+                       .TitleBack = -1,
                        .BoxStyle = static_cast<std::int16_t>(style)};
 }
 
@@ -193,19 +204,25 @@ TEST(DrawBoxTest, Styles) {
     const char* bottom;
   };
   const StyleCase cases[] = {
-      {0, "    ", "    ", "    "}, {1, "┌──┐", "│  │", "└──┘"}, {2, "┌──┐", "│  │", "├──┤"},
-      {3, "├──┤", "│  │", "└──┘"}, {4, "╒══╕", "│  │", "╘══╛"}, {5, "╒══╕", "│  │", "╘══╛"},
-      {6, "├──┤", "│  │", "├──┤"}, {7, "├──┤", "│  │", "╘══╛"},
+      {0, "    ", "    ", "    "},
+      {1, "┌──┐", "│  │", "└──┘"},
+      {2, "┌──┐", "│  │", "├──┤"},
+      {3, "├──┤", "│  │", "└──┘"},
+      {4, "╒══╕", "│  │", "╘══╛"},
+      {5, "╒══╕", "│  │", "╘══╛"},
+      {6, "├──┤", "│  │", "├──┤"},
+      {7, "├──┤", "│  │", "╘══╛"},
       // Styles that do not exist draw a box of blanks.
-      {8, "    ", "    ", "    "}, {-1, "    ", "    ", "    "},
+      {8, "    ", "    ", "    "},
+      {-1, "    ", "    ", "    "},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE("style " + std::to_string(c.style));
     Console console;
     BoxParameters box = Box(1, 1, 3, 5, 1, c.style);
     DrawBox(console, box);
-    ExpectSameScreen(console, ScreenOf({Frame(1, 1, c.top), Frame(2, 1, c.side),
-                                        Frame(3, 1, c.bottom)}));
+    ExpectSameScreen(console,
+                     ScreenOf({Frame(1, 1, c.top), Frame(2, 1, c.side), Frame(3, 1, c.bottom)}));
   }
 }
 
@@ -245,10 +262,8 @@ TEST(DrawBoxTest, WritesBack) {
     int title_on, title_on_after;
   };
   const WriteBackCase cases[] = {
-      {80, 81, 1, 0, 1, 0},
-      {79, 79, 0, 0, 1, 0},  // no shadow drawn: still 0
-      {81, 81, 1, 0, 0, 0},
-      {80.5f, 80.5f, 2, 2, 2, 2},  // only 1 switches on; other values stay
+      {80, 81, 1, 0, 1, 0}, {79, 79, 0, 0, 1, 0},        // no shadow drawn: still 0
+      {81, 81, 1, 0, 0, 0}, {80.5f, 80.5f, 2, 2, 2, 2},  // only 1 switches on; other values stay
       {40, 40, 0, 0, 0, 0},
   };
   for (const WriteBackCase& c : cases) {

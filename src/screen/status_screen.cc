@@ -14,30 +14,67 @@ namespace {
 // The three small boxes inside the main box differ only in their columns
 // and titles; they have no shadow.
 BoxParameters SmallBox(float left_col, float right_col, std::string title) {
-  return BoxParameters{.TopRow = 7, .LeftCol = left_col, .BottomRow = 9, .RightCol = right_col,
-                       .FrameFore = 3, .FrameBack = 1, .ShadowOn = 0, .TitleOn = 1,
-                       .TitleText = std::move(title), .NoMargin = 1, .ShadowFore = 8,
-                       .ShadowBack = 0, .SideShadowChar = 219, .ShadowWidth = 1,
-                       .BottomShadowChar = 223, .TitleFore = 15, .TitleBack = 1, .BoxStyle = 1};
+  return BoxParameters{.TopRow = 7,
+                       .LeftCol = left_col,
+                       .BottomRow = 9,
+                       .RightCol = right_col,
+                       .FrameFore = 3,
+                       .FrameBack = 1,
+                       .ShadowOn = 0,
+                       .TitleOn = 1,
+                       .TitleText = std::move(title),
+                       .NoMargin = 1,
+                       .ShadowFore = 8,
+                       .ShadowBack = 0,
+                       .SideShadowChar = 219,
+                       .ShadowWidth = 1,
+                       .BottomShadowChar = 223,
+                       .TitleFore = 15,
+                       .TitleBack = 1,
+                       .BoxStyle = 1};
 }
 
 }  // namespace
 
 void DrawStatusScreen(Console& console) {
   ClearScreen(console);
-  BoxParameters title_bar{
-      .TopRow = 2, .LeftCol = 8, .BottomRow = 2, .RightCol = 69, .FrameFore = 3,
-      .FrameBack = 1, .ShadowOn = 1, .TitleOn = 1,
-      .TitleText = std::string("DAYSCAN v") + kVersion + " - " + kNotice, .NoMargin = 1,
-      .ShadowFore = 8, .ShadowBack = 0, .SideShadowChar = 219, .ShadowWidth = 1,
-      .BottomShadowChar = 223, .TitleFore = 15, .TitleBack = 1, .BoxStyle = 0};
+  BoxParameters title_bar{.TopRow = 2,
+                          .LeftCol = 8,
+                          .BottomRow = 2,
+                          .RightCol = 69,
+                          .FrameFore = 3,
+                          .FrameBack = 1,
+                          .ShadowOn = 1,
+                          .TitleOn = 1,
+                          .TitleText = std::string("DAYSCAN v") + kVersion + " - " + kNotice,
+                          .NoMargin = 1,
+                          .ShadowFore = 8,
+                          .ShadowBack = 0,
+                          .SideShadowChar = 219,
+                          .ShadowWidth = 1,
+                          .BottomShadowChar = 223,
+                          .TitleFore = 15,
+                          .TitleBack = 1,
+                          .BoxStyle = 0};
   DrawBox(console, title_bar);
-  BoxParameters main_box{
-      .TopRow = 5, .LeftCol = 4, .BottomRow = 10, .RightCol = 71, .FrameFore = 10,
-      .FrameBack = 1, .ShadowOn = 1, .TitleOn = 1,
-      .TitleText = "The WILDCAT! v3.5+ Activity Log Scanner", .NoMargin = 0, .ShadowFore = 8,
-      .ShadowBack = 0, .SideShadowChar = 219, .ShadowWidth = 1, .BottomShadowChar = 223,
-      .TitleFore = 0, .TitleBack = 2, .BoxStyle = 1};
+  BoxParameters main_box{.TopRow = 5,
+                         .LeftCol = 4,
+                         .BottomRow = 10,
+                         .RightCol = 71,
+                         .FrameFore = 10,
+                         .FrameBack = 1,
+                         .ShadowOn = 1,
+                         .TitleOn = 1,
+                         .TitleText = "The WILDCAT! v3.5+ Activity Log Scanner",
+                         .NoMargin = 0,
+                         .ShadowFore = 8,
+                         .ShadowBack = 0,
+                         .SideShadowChar = 219,
+                         .ShadowWidth = 1,
+                         .BottomShadowChar = 223,
+                         .TitleFore = 0,
+                         .TitleBack = 2,
+                         .BoxStyle = 1};
   DrawBox(console, main_box);
   BoxParameters status_box = SmallBox(47, 71, "Current Status");
   DrawBox(console, status_box);

@@ -2,9 +2,9 @@
 // tmux pane compared cell by cell with the same board run in-process, and
 // the bytes the renderer sends for names that hold control characters.
 
+#include <gtest/gtest.h>
 #include <cstddef>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,7 +47,7 @@ struct PaneCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> logs;
   std::string arguments;  // as typed
-  bool status_screen;        // false: the run ends on an error screen
+  bool status_screen;     // false: the run ends on an error screen
   int status;
 };
 
@@ -57,11 +57,15 @@ TEST(StatusScreenTerminalTest, PaneShowsWhatTheConsoleHolds) {
   const PaneCase cases[] = {
       {"normal end",
        {{"ACTIVITY.001", TodayRecord("JOHN DOE ")}, {"ACTIVITY.002", "no records\r\n"}},
-       "out", true, 0},
+       "out",
+       true,
+       0},
       // ESC c resets a terminal and BEL rings it: shown, they must do neither.
       {"caller name holding ESC and BEL",
        {{"ACTIVITY.002", TodayRecord(std::string("EVIL") + kEsc + "c" + kBel + "ONE ")}},
-       "out", true, 0},
+       "out",
+       true,
+       0},
       {"output directory missing", {}, "missing/out", false, 1},
   };
   for (const PaneCase& c : cases) {
@@ -137,8 +141,8 @@ TEST(StatusScreenTerminalTest, ControlBytesShowAsGlyphs) {
          Print(console, bytes, false);
        },
        false},
-      {"text before the first clear",
-       [&](Console& console) { Print(console, hostile, true); }, true},
+      {"text before the first clear", [&](Console& console) { Print(console, hostile, true); },
+       true},
   };
   for (const RenderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,9 +186,9 @@ struct TinyTerminal {
         ++past_edge;
         column = columns;
       }
-      screen.cells[row - 1][column - 1] = Cell{
-          static_cast<std::uint8_t>(Cp437(out.substr(start, pos - start))[0]),
-          static_cast<std::uint8_t>(fore), static_cast<std::uint8_t>(back)};
+      screen.cells[row - 1][column - 1] =
+          Cell{static_cast<std::uint8_t>(Cp437(out.substr(start, pos - start))[0]),
+               static_cast<std::uint8_t>(fore), static_cast<std::uint8_t>(back)};
       ++column;
     }
   }
@@ -196,8 +200,8 @@ struct TinyTerminal {
       row = std::clamp(std::max(first, 1), 1, rows);
       column = semicolon == std::string_view::npos
                    ? 1
-                   : std::clamp(std::atoi(std::string(parameters.substr(semicolon + 1)).c_str()),
-                                1, columns);
+                   : std::clamp(std::atoi(std::string(parameters.substr(semicolon + 1)).c_str()), 1,
+                                columns);
     } else if (command == 'J') {
       for (auto& cells : screen.cells)
         for (Cell& cell : cells)
@@ -304,7 +308,8 @@ TEST(StatusScreenTerminalTest, BytesFollowTheEnvironment) {
     SCOPED_TRACE(c.name);
     ScopedTempDir dir;
     WriteBoard("2", {{"ACTIVITY.001", TodayRecord("JOHN DOE ")}});
-    std::string program = "yes | env " + std::string(c.environment) + " " + ShellQuote(DAYSCAN_EXE) + " OUT";
+    std::string program =
+        "yes | env " + std::string(c.environment) + " " + ShellQuote(DAYSCAN_EXE) + " OUT";
     std::string bytes_file = dir.path + "/bytes.out";
     Console shown;
     if (c.in_pane) {
@@ -355,7 +360,8 @@ TEST(StatusScreenTerminalTest, ScreenGoesOutInFewLargeWrites) {
   // The leak checker of a sanitizer build cannot work under a tracer.
   TmuxPane pane(dir.path,
                 "yes | ASAN_OPTIONS=detect_leaks=0 strace -o trace.txt -e trace=write "
-                "-e signal=none " + ShellQuote(DAYSCAN_EXE) + " OUT");
+                "-e signal=none " +
+                    ShellQuote(DAYSCAN_EXE) + " OUT");
   pane.Start();
   ASSERT_TRUE(pane.WaitForEnd());
   std::string trace = ReadFile("trace.txt");

@@ -1,7 +1,7 @@
 #include "screen/status_screen.h"
 
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 
 #include <utility>
 #include <vector>
@@ -97,7 +97,7 @@ TEST(StatusScreenTest, CallerName) {
   struct NameCase {
     const char* before;  // a name shown first, or null
     std::string name;
-    std::string field;   // columns 8 to 27
+    std::string field;  // columns 8 to 27
   };
   const NameCase cases[] = {
       {nullptr, "JOHN DOE ", "JOHN DOE            "},
@@ -144,21 +144,27 @@ struct RunCase {
   const char* name;
   const char* node_count;
   std::vector<std::pair<std::string, std::string>> logs;  // file name, content
-  const char* log_name;  // the last one shown
+  const char* log_name;                                   // the last one shown
   int status;
   const char* cause;  // the line below the status screen
 };
 
 TEST(StatusScreenTest, AtTheEndOfARun) {
   const RunCase cases[] = {
-      {"two nodes, the first log missing", "2", {{"ACTIVITY.002", "no records\r\n"}},
-       "ACTIVITY.002", 0, ""},
+      {"two nodes, the first log missing",
+       "2",
+       {{"ACTIVITY.002", "no records\r\n"}},
+       "ACTIVITY.002",
+       0,
+       ""},
       // A header line that cannot be cut finishes the bulletin at once, and
       // node 3 is not scanned.
-      {"finished early by error recovery", "3",
+      {"finished early by error recovery",
+       "3",
        {{"ACTIVITY.001", "\r\n"},
         {"ACTIVITY.002", "------------------\r\n14[05 JOHN 1] - TOWN at 2400 on 06/14/94\r\n"}},
-       "ACTIVITY.002", 1,
+       "ACTIVITY.002",
+       1,
        "ACTIVITY.002 line 2: caller record without \"[\"; node 3 not scanned"},
   };
   for (const RunCase& c : cases) {

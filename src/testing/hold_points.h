@@ -27,9 +27,9 @@
 namespace dayscan {
 
 struct HoldPoints {
-  std::string directory;      // empty: no hold point, nothing recorded
-  std::set<std::string> held; // the steps the run stops at
-  int pauses = 0;             // pauses begun so far
+  std::string directory;       // empty: no hold point, nothing recorded
+  std::set<std::string> held;  // the steps the run stops at
+  int pauses = 0;              // pauses begun so far
   std::mutex mutex;
   std::map<FileHandle, long> lines_read;  // by open file, for line-NAME-N
 };

@@ -65,8 +65,7 @@ std::map<std::string, MemoryNode>::iterator FindEntry(MemoryFileSystem& system,
   // slash, and have no further slash.
   const std::size_t skip = path.size() - name.size();
   for (auto entry = system.nodes.lower_bound(path.substr(0, skip));
-       entry != system.nodes.end() && entry->first.compare(0, skip, path, 0, skip) == 0;
-       ++entry) {
+       entry != system.nodes.end() && entry->first.compare(0, skip, path, 0, skip) == 0; ++entry) {
     std::string_view entry_name = std::string_view(entry->first).substr(skip);
     if (entry_name.find('/') == std::string_view::npos && SameIgnoringCase(entry_name, name))
       return entry;
@@ -176,7 +175,7 @@ std::shared_ptr<std::string> Create(MemoryFileSystem& system, const std::string&
 }
 
 FileHandle Open(MemoryFileSystem& system, const std::string& name, OpenMode mode,
-               std::string* shown) {
+                std::string* shown) {
   Lookup at = Resolve(system, name);
   if (!at.directory_exists)
     RaiseMissingDirectory(at.path);
@@ -259,16 +258,17 @@ Replacement OpenReplacement(MemoryFileSystem& system, const std::string& name) {
   if (at.node && at.node->read_only)
     RaiseDenied(at.path);
   Replacement replacement;
-  replacement.target_name = system.rules.replace_names_as_given
-                                ? std::string(Components(name).back())
-                                : at.path.substr(at.directory.empty() ? 0 : at.directory.size() + 1);
+  replacement.target_name =
+      system.rules.replace_names_as_given
+          ? std::string(Components(name).back())
+          : at.path.substr(at.directory.empty() ? 0 : at.directory.size() + 1);
   replacement.new_name = NewFileName(replacement.target_name);
   replacement.target = Join(at.directory, replacement.target_name);
   // A new file left by a killed run is taken over in whatever letter case
   // it stands, as the system finds it.
   auto left_over = FindEntry(system, at.directory, replacement.new_name);
-  replacement.path = left_over != system.nodes.end() ? left_over->first
-                                                     : Join(at.directory, replacement.new_name);
+  replacement.path =
+      left_over != system.nodes.end() ? left_over->first : Join(at.directory, replacement.new_name);
   if (system.locked.count(replacement.path))
     Raise(kFileInUse, replacement.path, "in use by another run of dayscan");
   auto left = system.nodes.find(replacement.path);

@@ -159,15 +159,21 @@ const std::vector<FileCase>& Cases() {
        {{"ADIR"}},
        [](Files& f) { return WriteLine(f, OpenForWriting, "ADIR", "x"); }},
       {"a directory probed", {{"ADIR"}}, [](Files& f) { return ProbedLength(f, "ADIR"); }},
-      {"a directory deleted", {{"ADIR"}}, [](Files& f) {
+      {"a directory deleted",
+       {{"ADIR"}},
+       [](Files& f) {
          DeleteFile(f, "ADIR");
          return std::string("deleted");
        }},
-      {"a missing file deleted", {}, [](Files& f) {
+      {"a missing file deleted",
+       {},
+       [](Files& f) {
          DeleteFile(f, "GONE.LOG");
          return std::string("deleted");
        }},
-      {"a file deleted in a missing directory", {}, [](Files& f) {
+      {"a file deleted in a missing directory",
+       {},
+       [](Files& f) {
          DeleteFile(f, "NODIR\\GONE.LOG");
          return std::string("deleted");
        }},
@@ -190,7 +196,9 @@ const std::vector<FileCase>& Cases() {
          std::string length = WriteLine(f, OpenForReplacing, "TODAY.BBS", "new");
          return length + " " + std::to_string(DiscardNewFiles(f));
        }},
-      {"a replaced file discarded", {{"TODAY.BBS", "old\r\n"}}, [](Files& f) {
+      {"a replaced file discarded",
+       {{"TODAY.BBS", "old\r\n"}},
+       [](Files& f) {
          OpenForReplacing(f, 5, "TODAY.BBS");
          Write(f, 5, "a part", true);
          DiscardChannel(f, 5);
@@ -217,7 +225,9 @@ const std::vector<FileCase>& Cases() {
          CloseAll(f);
          return seen;
        }},
-      {"a read-only file deleted", {{"OLD.RIP", "x", true}}, [](Files& f) {
+      {"a read-only file deleted",
+       {{"OLD.RIP", "x", true}},
+       [](Files& f) {
          DeleteFile(f, "old.rip");
          return std::string("deleted");
        }},
@@ -230,7 +240,8 @@ const std::vector<FileCase>& Cases() {
       {"the probe of a missing directory",
        {},
        [](Files& f) { return ProbedLength(f, "NOLOGS\\ACTIVITY.001"); }},
-      {"a log deleted while it is read", {{"ACTIVITY.001", "first\r\nsecond\r\n"}},
+      {"a log deleted while it is read",
+       {{"ACTIVITY.001", "first\r\nsecond\r\n"}},
        [](Files& f) {
          OpenForReading(f, 1, "ACTIVITY.001");
          std::string first(ReadLine(f, 1));

@@ -19,8 +19,8 @@ struct ChildResult {
 
 /// Limits a child process runs under.
 struct ChildLimits {
-  bool unprivileged = false;      // run as user and group 65534
-  long file_size_limit = -1;      // bytes; writes beyond fail (SIGXFSZ ignored)
+  bool unprivileged = false;  // run as user and group 65534
+  long file_size_limit = -1;  // bytes; writes beyond fail (SIGXFSZ ignored)
 };
 
 /// True when RunInChild can apply `limits` here: switching to an
@@ -30,6 +30,7 @@ bool CanRunInChild(const ChildLimits& limits);
 /// Runs `body` in a forked child under the limits; `body` returns the exit
 /// status and fills in its report. The current directory is opened to all
 /// first when the child is unprivileged.
-ChildResult RunInChild(const ChildLimits& limits, const std::function<int(std::string& report)>& body);
+ChildResult RunInChild(const ChildLimits& limits,
+                       const std::function<int(std::string& report)>& body);
 
 }  // namespace dayscan

@@ -1,11 +1,11 @@
 #include "testing/test_child.h"
 
-#include <cstddef>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstddef>
 
 namespace dayscan {
 
@@ -52,6 +52,5 @@ ChildResult RunInChild(const ChildLimits& limits,
   }
   return result;
 }
-
 
 }  // namespace dayscan

@@ -32,7 +32,6 @@ bool CanRunProgram(const ProgramSetup& setup) {
 int StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
                  const ProgramSetup& setup, const std::string& output_path,
                  const std::string& errors_path) {
-
   // Input waiting on a pipe ends each pause.
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE input_read = nullptr;

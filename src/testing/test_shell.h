@@ -10,7 +10,7 @@
 namespace dayscan {
 
 struct CommandResult {
-  int status = -1;  // exit status, or -1 when it did not exit normally
+  int status = -1;     // exit status, or -1 when it did not exit normally
   std::string output;  // standard output and standard error
 };
 /// Runs `command` under sh, its standard error with its standard output.

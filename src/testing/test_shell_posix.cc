@@ -1,11 +1,11 @@
 #include "testing/test_shell.h"
 
-#include <cstddef>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstddef>
 
 #include <chrono>
 #include <thread>

@@ -113,7 +113,8 @@ Console ParseCapture(std::string_view capture) {
       column = 1;
       ++pos;
     } else if (c == '\x1b' && pos + 1 < capture.size() && capture[pos + 1] == '[') {
-      std::size_t end = capture.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", pos + 2);
+      std::size_t end = capture.find_first_of(
+          "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", pos + 2);
       if (end == std::string_view::npos)
         break;
       if (capture[end] == 'm') {
@@ -160,9 +161,8 @@ TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int
   fifo = directory + "/pane-start.fifo";
   status_file = directory + "/pane-status.txt";
   MakeFifo(fifo);
-  std::string pane_command = "cd " + ShellQuote(directory) + " && read go < " +
-                             ShellQuote(fifo) + " && { " + command + "; }; echo $? > " +
-                             ShellQuote(status_file);
+  std::string pane_command = "cd " + ShellQuote(directory) + " && read go < " + ShellQuote(fifo) +
+                             " && { " + command + "; }; echo $? > " + ShellQuote(status_file);
   // The status line would take a row of the pane's.
   Tmux("new-session -d -x 80 -y " + std::to_string(rows) + " -s dayscan " +
        ShellQuote(pane_command) +

@@ -1,7 +1,7 @@
 #include "testing/test_util.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
+#include <cstdint>
 
 #include <algorithm>
 #include <filesystem>
@@ -92,7 +92,8 @@ std::string SettingsFile(std::string_view log_path, std::string_view node_count,
 }
 
 int RunInProcess(Console& console, const std::string& command_tail, Date today) {
-  return RunDayscan(console, [today] { return today; }, command_tail);
+  return RunDayscan(
+      console, [today] { return today; }, command_tail);
 }
 
 int FailureCodeOf(const std::function<void()>& operation) {

@@ -44,8 +44,7 @@ std::string SettingsFile(std::string_view log_path, std::string_view node_count,
 
 /// Runs the program in-process in the current directory, with no waits; the
 /// tail is taken as the system would hand it over.
-int RunInProcess(Console& console, const std::string& command_tail,
-                 Date today = Date{6, 14, 1994});
+int RunInProcess(Console& console, const std::string& command_tail, Date today = Date{6, 14, 1994});
 
 /// The code of the failure that `operation` raises; 0 when it raises none.
 int FailureCodeOf(const std::function<void()>& operation);

@@ -60,8 +60,7 @@ std::size_t LayOutText(BulletinLayout& layout, std::string_view text, bool at_en
 
 /// The whole bulletin laid out, given to LayOutText `piece` bytes at a
 /// time (all at once unless said), as the viewer gives it what it reads.
-BulletinGrid LayOutBulletin(std::string_view bulletin,
-                            std::size_t piece = std::string_view::npos);
+BulletinGrid LayOutBulletin(std::string_view bulletin, std::size_t piece = std::string_view::npos);
 
 /// The text of a row as UTF-8 glyphs, without its colours.
 std::string RowGlyphs(const GridRow& row);

@@ -12,10 +12,10 @@ constexpr char kYellowOnBlue[] = "\x1b[0;93;44m";  // "@1E@"
 constexpr char kWhiteOnBlue[] = "\x1b[0;97;44m";   // "@1F@"
 constexpr char kLightGrey[] = "\x1b[0;37;40m";     // "@07@"
 constexpr char kReset[] = "\x1b[0m";
-constexpr char kHorizontal[] = "\xE2\x94\x80";     // byte 196
-constexpr char kRoot[] = "\xE2\x88\x9A";           // byte 251
-constexpr char kLeftArrow[] = "\xE2\x86\x90";      // byte 27
-constexpr char kNote[] = "\xE2\x99\xAA";           // byte 13 alone
+constexpr char kHorizontal[] = "\xE2\x94\x80";  // byte 196
+constexpr char kRoot[] = "\xE2\x88\x9A";        // byte 251
+constexpr char kLeftArrow[] = "\xE2\x86\x90";   // byte 27
+constexpr char kNote[] = "\xE2\x99\xAA";        // byte 13 alone
 
 // The rows as a terminal gets them, colours and all.
 std::string Coloured(const BulletinGrid& grid) {
@@ -31,11 +31,11 @@ TEST(BulletinGridTest, CodesBecomeColoursAndBytesGlyphs) {
     std::string shown;
   } cases[] = {
       {"@1F@Hi\r\n", std::string(kWhiteOnBlue) + "Hi" + kReset + "\n"},
-      {"@1e@x@07@\xC4\xFB", std::string(kYellowOnBlue) + "x" + kLightGrey + kHorizontal + kRoot +
-                                kReset + "\n"},
+      {"@1e@x@07@\xC4\xFB",
+       std::string(kYellowOnBlue) + "x" + kLightGrey + kHorizontal + kRoot + kReset + "\n"},
       // The colour goes on into the next row.
-      {"@1F@a\r\nb", std::string(kWhiteOnBlue) + "a" + kReset + "\n" + kWhiteOnBlue + "b" +
-                         kReset + "\n"},
+      {"@1F@a\r\nb",
+       std::string(kWhiteOnBlue) + "a" + kReset + "\n" + kWhiteOnBlue + "b" + kReset + "\n"},
       {"@X1@ @0@ a@b", std::string(kLightGrey) + "@X1@ @0@ a@b" + kReset + "\n"},
       {"\x1B[2J\n", std::string(kLightGrey) + kLeftArrow + "[2J" + kReset + "\n"},
       {"a\rb\r\n", std::string(kLightGrey) + "a" + kNote + "b" + kReset + "\n"},
@@ -85,8 +85,12 @@ TEST(BulletinGridTest, TheSameInPiecesOfAnySize) {
   const std::string bulletins[] = {
       "@1F@Hi\r\n@1e@x@07@\xC4\xFB\r\n\r\n@X1@ @0@ a@b@@PAUSE@\r\n@PAUSE@@PAUSE@",
       std::string(81, 'x') + "\r\n@PAUSE@" + std::string(80, 'y') + "\n\r\r\n",
-      "a\r\n@PAU@PAUSE@@1@1F@@PAUSE\r\n@", "cut at the end@1", "@", "\r",
-      "shown\r\n\x1a@PAUSE@not shown\r\n", std::string("@1\x1a") + "F@"};
+      "a\r\n@PAU@PAUSE@@1@1F@@PAUSE\r\n@",
+      "cut at the end@1",
+      "@",
+      "\r",
+      "shown\r\n\x1a@PAUSE@not shown\r\n",
+      std::string("@1\x1a") + "F@"};
   for (const std::string& bulletin : bulletins) {
     BulletinGrid whole = LayOutBulletin(bulletin);
     for (std::size_t piece = 1; piece <= bulletin.size() + 1; ++piece) {
@@ -95,7 +99,10 @@ TEST(BulletinGridTest, TheSameInPiecesOfAnySize) {
       EXPECT_EQ(pieces.pauses, whole.pauses) << bulletin << " in pieces of " << piece;
     }
   }
-  EXPECT_EQ(LayOutBulletin("@1\x1a" "F@").rows.size(), 1u);
+  EXPECT_EQ(LayOutBulletin("@1\x1a"
+                           "F@")
+                .rows.size(),
+            1u);
 }
 
 }  // namespace

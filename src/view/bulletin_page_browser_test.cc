@@ -2,9 +2,9 @@
 // bulletin, and the test reads back the text the browser holds and the
 // colours of the pixels it draws at chosen cells.
 
+#include <gtest/gtest.h>
 #include <cstddef>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -165,8 +165,8 @@ TEST(BulletinPageBrowserTest, TheWorkedExample) {
     GTEST_SKIP() << "needs chromium (set DAYSCAN_CHROMIUM), run from a POSIX shell";
   ScopedTempDir dir;
   BrowserView view = LoadInBrowser(
-      ReadFile(std::string(DAYSCAN_SOURCE_DIR) + "/src/bulletin/testdata/worked_example.bbs"),
-      800, 500);
+      ReadFile(std::string(DAYSCAN_SOURCE_DIR) + "/src/bulletin/testdata/worked_example.bbs"), 800,
+      500);
   EXPECT_EQ(view.text, PlainView("TODAY.BBS"));
   EXPECT_EQ(view.scripts, 0);
 

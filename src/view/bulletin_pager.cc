@@ -118,18 +118,11 @@ bool AskToGoOn(Pager& pager, Prompt prompt) {
     switch (key) {
       case ' ':
       case 'y':
-      case 'Y':
-        GoOn(pager, LinesOnPage(pager));
-        break;
+      case 'Y': GoOn(pager, LinesOnPage(pager)); break;
       case '\r':
-      case '\n':
-        GoOn(pager, 0);
-        break;
-      case '=':
-        pager.non_stop = true;
-        break;
-      default:
-        continue;  // not an answer: the prompt stays
+      case '\n': GoOn(pager, 0); break;
+      case '=': pager.non_stop = true; break;
+      default: continue;  // not an answer: the prompt stays
     }
     ErasePrompt(pager, prompt);
     return true;

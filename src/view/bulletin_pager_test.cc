@@ -75,9 +75,13 @@ TEST(BulletinPagerTest, AScreenAtATime) {
     bool shown_all;
     std::string output;
   } cases[] = {
-      {"space, then y", {Key(' '), Key('y')}, true,
+      {"space, then y",
+       {Key(' '), Key('y')},
+       true,
        Shown(1, 4) + more + Erased(more) + Shown(5, 8) + more + Erased(more) + Shown(9, 10)},
-      {"enter shows one line", {Key('\r'), Key('q')}, false,
+      {"enter shows one line",
+       {Key('\r'), Key('q')},
+       false,
        Shown(1, 4) + more + Erased(more) + Shown(5, 5) + more + Erased(more)},
       {"= shows the rest", {Key('=')}, true, Shown(1, 4) + more + Erased(more) + Shown(5, 10)},
       {"n stops", {Key('x'), Key('N')}, false, Shown(1, 4) + more + Erased(more)},
@@ -99,19 +103,27 @@ TEST(BulletinPagerTest, PausesWhereTheBulletinSays) {
     std::vector<KeyEvent> keys;
     std::string output;
   } cases[] = {
-      {"a key goes on, with a new page", Rows(2) + "@PAUSE@" + Rows(5), {Key('x'), Key(' ')},
+      {"a key goes on, with a new page",
+       Rows(2) + "@PAUSE@" + Rows(5),
+       {Key('x'), Key(' ')},
        Shown(1, 2) + pause + Erased(pause) + Shown(1, 4) + more + Erased(more) + Shown(5, 5)},
       {"q stops", Rows(2) + "@PAUSE@" + Rows(1), {Key('q')}, Shown(1, 2) + pause + Erased(pause)},
       // Nothing to show after it: the view ends without a wait.
       {"at the end", Rows(2) + "@PAUSE@\r\n", {}, Shown(1, 2) + "\n"},
-      {"non-stop passes pauses", Rows(5) + "@PAUSE@" + Rows(1), {Key('=')},
+      {"non-stop passes pauses",
+       Rows(5) + "@PAUSE@" + Rows(1),
+       {Key('=')},
        Shown(1, 4) + more + Erased(more) + Shown(5, 5) + Shown(1, 1)},
       // Pauses with only empty rows between them wait when a row with cells
       // follows, each in its place; two with nothing between them, once.
-      {"pauses before empty rows", "@PAUSE@\r\n@PAUSE@\r\nx\r\n", {Key('a'), Key('b')},
+      {"pauses before empty rows",
+       "@PAUSE@\r\n@PAUSE@\r\nx\r\n",
+       {Key('a'), Key('b')},
        pause + Erased(pause) + "\n" + pause + Erased(pause) + "\nx\n"},
       {"pauses before empty rows at the end", "@PAUSE@\r\n@PAUSE@\r\n\r\n", {}, "\n\n\n"},
-      {"two pauses in one place", "a@PAUSE@@PAUSE@b\r\n", {Key('a')},
+      {"two pauses in one place",
+       "a@PAUSE@@PAUSE@b\r\n",
+       {Key('a')},
        pause + Erased(pause) + "ab\n"},
   };
   for (const Case& c : cases) {
@@ -144,8 +156,8 @@ TEST(BulletinPagerTest, EveryRowOnceAtAnyWidth) {
     int rows;
     int columns;
     char key;
-  } cases[] = {{20, 60, ' '}, {12, 40, ' '}, {25, 80, ' '}, {20, 60, '\r'}, {12, 40, '\r'},
-               {25, 80, '\r'}, {5, 30, ' '}};
+  } cases[] = {{20, 60, ' '},  {12, 40, ' '},  {25, 80, ' '}, {20, 60, '\r'},
+               {12, 40, '\r'}, {25, 80, '\r'}, {5, 30, ' '}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " key " +
                  std::to_string(c.key));
@@ -204,8 +216,7 @@ TEST(BulletinPagerTest, RedrawsAtTheNewSize) {
   scripted.resized = ScreenSize{4, 80};
   ShowGrid(scripted.pager, LayOutBulletin(Rows(10)));
   const std::string more = kMorePrompt;
-  EXPECT_EQ(scripted.output,
-            Shown(1, 4) + more + kClearScreen + Shown(2, 4) + more + Erased(more));
+  EXPECT_EQ(scripted.output, Shown(1, 4) + more + kClearScreen + Shown(2, 4) + more + Erased(more));
 }
 
 TEST(BulletinPagerTest, GoesOnFromOneBulletinToTheNext) {

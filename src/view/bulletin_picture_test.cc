@@ -3,9 +3,9 @@
 
 #include "view/bulletin_picture.h"
 
+#include <gtest/gtest.h>
 #include <cstddef>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -25,8 +25,8 @@ int DrawPicture(const std::string& bulletin, const std::string& picture) {
 }
 
 std::set<std::uint32_t> Cell(const Picture& picture, int row, int column) {
-  return picture.ColoursIn(column * kPictureCellWidth, row * kPictureCellHeight,
-                           kPictureCellWidth, kPictureCellHeight);
+  return picture.ColoursIn(column * kPictureCellWidth, row * kPictureCellHeight, kPictureCellWidth,
+                           kPictureCellHeight);
 }
 
 TEST(BulletinPictureTest, TheWorkedExampleInTheTextModeFont) {
@@ -118,9 +118,8 @@ TEST(BulletinPictureTest, AtMostSoManyRows) {
     CommandResult result =
         RunCommand(ShellQuote(BBSVIEW_EXE) + " --png " + name + " refused.png 2>&1");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, "bbsview: cannot draw '" + std::string(name) +
-                                 "': it has more than " + most + " rows, and at most " + most +
-                                 " can be drawn\n");
+    EXPECT_EQ(result.output, "bbsview: cannot draw '" + std::string(name) + "': it has more than " +
+                                 most + " rows, and at most " + most + " can be drawn\n");
     EXPECT_FALSE(FileExists("refused.png"));
   }
 }

@@ -111,7 +111,8 @@ int WritePage(const ViewOptions& options) {
                   PutOutput(output, row_text);
                 },
                 [] {}};
-  bool read = LayOutFile(file, out, [&] { return output.failed; }, reason);
+  bool read = LayOutFile(
+      file, out, [&] { return output.failed; }, reason);
   CloseInputFile(file);
   PutOutput(output, PageEnd());
   if (!FlushOutput(output)) {
@@ -142,7 +143,8 @@ int WritePicture(const ViewOptions& options) {
                 },
                 [] {}};
   std::string reason;
-  if (!LayOutBulletinFile(name, out, [&] { return too_tall; }, reason)) {
+  if (!LayOutBulletinFile(
+          name, out, [&] { return too_tall; }, reason)) {
     ComplainOfRead(name, reason);
     return kFailed;
   }
@@ -195,7 +197,8 @@ int ShowBulletins(const ViewOptions& options) {
   for (const std::string& name : options.files) {
     shown = &name;
     std::string reason;
-    bool read = LayOutBulletinFile(name, out, [&] { return pager.stopped; }, reason);
+    bool read = LayOutBulletinFile(
+        name, out, [&] { return pager.stopped; }, reason);
     EndBulletin(pager);
     if (!read) {
       // What was shown comes out before what is said of the file.
@@ -225,11 +228,11 @@ int Run(int argc, const char* const* argv) {
   std::string reason;
   switch (options.mode) {
     case ViewMode::kHelp:
-      if (WriteStandardOutput(ViewUsage() + (PicturesAvailable()
-                                                 ? ""
+      if (WriteStandardOutput(
+              ViewUsage() + (PicturesAvailable() ? ""
                                                  : "\nPictures (--png) are not available in "
                                                    "this build.\n"),
-                              reason))
+              reason))
         return 0;
       Complain("cannot write the help to standard output: " + reason);
       return kFailed;
@@ -238,12 +241,9 @@ int Run(int argc, const char* const* argv) {
         return 0;
       Complain("cannot write the version to standard output: " + reason);
       return kFailed;
-    case ViewMode::kHtml:
-      return WritePage(options);
-    case ViewMode::kPicture:
-      return WritePicture(options);
-    case ViewMode::kTerminal:
-      break;
+    case ViewMode::kHtml: return WritePage(options);
+    case ViewMode::kPicture: return WritePicture(options);
+    case ViewMode::kTerminal: break;
   }
   return ShowBulletins(options);
 }

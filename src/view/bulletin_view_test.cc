@@ -3,8 +3,8 @@
 
 #include "view/bulletin_view.h"
 
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <string>
 
 #include <algorithm>
@@ -212,8 +212,8 @@ TEST(BulletinViewTest, DevicesAndEndlessInput) {
       {"--png /dev/zero z.png", "</dev/null", 1, "",
        "bbsview: cannot read '/dev/zero': Is a device\n"},
       {"-", "</dev/zero", 1, "", "bbsview: cannot read '-': Is a device\n"},
-      {"-", "< /dev/null; { printf 'a\\r\\n\\032'; cat /dev/zero; } | " +
-                ShellQuote(BBSVIEW_EXE) + " -",
+      {"-",
+       "< /dev/null; { printf 'a\\r\\n\\032'; cat /dev/zero; } | " + ShellQuote(BBSVIEW_EXE) + " -",
        0, "a\n", ""},
   };
   for (const Case& c : cases) {

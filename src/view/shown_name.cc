@@ -14,7 +14,7 @@ std::size_t PrintableSequence(std::string_view text) {
   std::uint8_t lead = byte(0);
   if (lead >= 0x20 && lead < 0x7f)
     return 1;
-  std::size_t length = lead >= 0xc2 && lead <= 0xdf ? 2
+  std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
                        : lead >= 0xe0 && lead <= 0xef ? 3
                        : lead >= 0xf0 && lead <= 0xf4 ? 4
                                                       : 0;

@@ -1,7 +1,7 @@
 #include "view/test_picture.h"
 
-#include <cstddef>
 #include <png.h>
+#include <cstddef>
 
 #include <algorithm>
 #include <cstring>

@@ -62,8 +62,8 @@ bool ReadViewOptions(const std::vector<std::string>& arguments, ViewOptions& opt
     } else if (argument.starts_with("--color=") || argument.starts_with("--colour=")) {
       std::string when = argument.substr(argument.find('=') + 1);
       if (!ReadColourChoice(when, options.colours) && error.empty())
-        error = "invalid argument '" + ShownName(when) +
-                "' for --color; valid are always, never, auto";
+        error =
+            "invalid argument '" + ShownName(when) + "' for --color; valid are always, never, auto";
     } else if (error.empty()) {
       // Shown escaped, as file names are: an argument can hold anything.
       error = "unknown option '" + ShownName(argument) + "'";

@@ -2,8 +2,8 @@
 // the prompt at "@PAUSE@", a resized terminal, and output to pipes and
 // files, which never waits and never touches the terminal's modes.
 
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -50,7 +50,8 @@ std::string TallBulletin() {
   for (int n = 1; n <= 200; ++n) {
     std::string line = lines[4];
     std::string number = std::to_string(n);
-    line.replace(line.find("NIGHT OWL "), 10, "CALLER " + std::string(3 - number.size(), '0') + number);
+    line.replace(line.find("NIGHT OWL "), 10,
+                 "CALLER " + std::string(3 - number.size(), '0') + number);
     bulletin += line + "\r\n";
   }
   for (std::size_t n = 7; n < lines.size(); ++n)
@@ -90,8 +91,7 @@ std::vector<std::string> Page(const std::vector<std::string>& bulletin, std::siz
 
 // Waits until the pane shows `expected`, a minute at most; true when it did.
 bool WaitForRows(TmuxPane& pane, const std::vector<std::string>& expected) {
-  return WaitUntil(
-      [&] { return PaneRows(pane, static_cast<int>(expected.size())) == expected; });
+  return WaitUntil([&] { return PaneRows(pane, static_cast<int>(expected.size())) == expected; });
 }
 
 // The viewer in a pane, between two `stty -a`, its status in status.txt.
@@ -102,16 +102,17 @@ std::string ViewerCommand(const std::string& arguments) {
 }
 
 struct PagingCase {
-  int rows;               // of the pane
-  const char* last_key;   // as send-keys takes it, to end the view
+  int rows;              // of the pane
+  const char* last_key;  // as send-keys takes it, to end the view
   const char* status;
-  bool to_the_end;        // the last key shows the rest
+  bool to_the_end;  // the last key shows the rest
 };
 
 TEST(ViewerTerminalTest, PagesATallBulletin) {
   if (!TmuxAvailable())
     GTEST_SKIP() << "needs tmux, run from a POSIX shell";
-  const PagingCase cases[] = {{25, "q", "0", false}, {24, "C-c", "130", false}, {25, "=", "0", true}};
+  const PagingCase cases[] = {
+      {25, "q", "0", false}, {24, "C-c", "130", false}, {25, "=", "0", true}};
   const std::string bulletin = TallBulletin();
   const std::vector<std::string> rows = BulletinRows(bulletin);
   for (const PagingCase& c : cases) {
@@ -247,7 +248,8 @@ TEST(ViewerTerminalTest, StoppedAndBroughtBackAndInTheBackground) {
   WriteFile("TODAY.BBS", bulletin);
   TmuxPane pane(dir.path, InteractiveShell("bash"));
   pane.Start();
-  ASSERT_TRUE(WaitUntil([&] { return pane.Tmux("capture-pane -p -t dayscan").rfind('$', 0) == 0; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return pane.Tmux("capture-pane -p -t dayscan").rfind('$', 0) == 0; }));
   TypeLine(pane, "stty -a > before.txt");
   ASSERT_TRUE(WaitForLine("before.txt"));
   // The viewer alone on its line: the shell would go on with the rest of a
@@ -268,7 +270,8 @@ TEST(ViewerTerminalTest, StoppedAndBroughtBackAndInTheBackground) {
   ASSERT_TRUE(WaitForLine("status.txt"));
   EXPECT_EQ(ReadFile("status.txt"), "0\n");
 
-  TypeLine(pane, ShellQuote(BBSVIEW_EXE) + " TODAY.BBS > /dev/null & wait $!; echo $? > background.txt");
+  TypeLine(pane,
+           ShellQuote(BBSVIEW_EXE) + " TODAY.BBS > /dev/null & wait $!; echo $? > background.txt");
   ASSERT_TRUE(WaitForLine("background.txt"));
   EXPECT_EQ(ReadFile("background.txt"), "0\n");
   TypeLine(pane, "stty -a > after.txt");
@@ -335,8 +338,7 @@ TEST(ViewerTerminalTest, EveryLineShownAtAnyWidth) {
         std::vector<std::string> shown = PaneRows(pane, c.rows);
         bool prompt = shown.back().rfind("More?", 0) == 0;
         markers = Markers(shown);
-        return ended ||
-               (prompt && !markers.empty() && MarkerNumber(markers.back()) > last);
+        return ended || (prompt && !markers.empty() && MarkerNumber(markers.back()) > last);
       })) << pane.Tmux("capture-pane -p -t dayscan");
       for (std::size_t n = 1; n < markers.size(); ++n)
         EXPECT_LT(std::find(all.begin(), all.end(), markers[n - 1]),
@@ -364,8 +366,8 @@ TEST(ViewerTerminalTest, StandInsWhereTheLocaleIsNotUtf8) {
   ScopedTempDir dir;
   WriteFile("a.bbs", "\xC4\xC4\xB3\r\n");
   const std::string viewer = ShellQuote(BBSVIEW_EXE);
-  TmuxPane pane(dir.path, "LC_ALL=C LANG=C " + viewer + " a.bbs; LC_ALL=C " + viewer +
-                              " a.bbs > piped.txt");
+  TmuxPane pane(dir.path,
+                "LC_ALL=C LANG=C " + viewer + " a.bbs; LC_ALL=C " + viewer + " a.bbs > piped.txt");
   pane.Start();
   ASSERT_TRUE(pane.WaitForEnd());
   EXPECT_EQ(PaneRows(pane, 1)[0], "--|");

@@ -13,11 +13,10 @@ namespace dayscan {
 void WriteConsoleText(HANDLE output, std::string_view text) {
   if (text.empty())
     return;
-  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                 nullptr, 0);
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                      size);
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   const wchar_t* data = wide.data();
   std::size_t left = wide.size();
   while (left > 0) {
@@ -148,8 +147,8 @@ void PaintCells(Console& console, CellPainter& painter, bool now) {
     const CHAR_INFO* row = cells + r * kColumns;
     const CHAR_INFO* was = painter.shown + r * kColumns;
     bool same = painter.painted && std::equal(row, row + kColumns, was, [](auto& a, auto& b) {
-      return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
-    });
+                  return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
+                });
     if (same)
       continue;
     SMALL_RECT area{painter.origin.X, static_cast<SHORT>(painter.origin.Y + r),

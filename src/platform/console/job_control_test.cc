@@ -4,8 +4,8 @@
 // Each compares `stty -a` before and after, and the screen cell by cell
 // where the program draws it.
 
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <string>
 
 #include <filesystem>
@@ -66,8 +66,9 @@ void ExpectSameCells(const Console& shown, const Console& expected, int rows, in
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns; ++c) {
       if (!(shown.at(r, c) == expected.at(r, c))) {
-        ADD_FAILURE() << "row " << r << " differs from column " << c << "\n  shown:    "
-                      << DescribeRow(shown, r) << "\n  expected: " << DescribeRow(expected, r);
+        ADD_FAILURE() << "row " << r << " differs from column " << c
+                      << "\n  shown:    " << DescribeRow(shown, r)
+                      << "\n  expected: " << DescribeRow(expected, r);
         break;
       }
     }
@@ -310,7 +311,8 @@ TEST(JobControlTest, PipeClosedBeforeTheFinalWrite) {
   if (!ShellsAvailable())
     GTEST_SKIP() << "needs tmux, bash and dash";
   WithEachShell([](ShellRun& run) {
-    TypeLine(run.pane, "{ " + run.program + "; echo $? > status.txt; } | true; stty -a > after.txt");
+    TypeLine(run.pane,
+             "{ " + run.program + "; echo $? > status.txt; } | true; stty -a > after.txt");
     ASSERT_TRUE(WaitForLine("status.txt"));
     ASSERT_TRUE(WaitForLine("after.txt"));
     // The signal does not end it: the failed write is reported.

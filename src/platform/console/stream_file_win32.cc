@@ -13,8 +13,8 @@ namespace {
 
 bool Fail(DWORD error, std::string& reason) {
   char text[256];
-  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                              nullptr, error, 0, text, sizeof text, nullptr);
+  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                              error, 0, text, sizeof text, nullptr);
   reason.assign(text, size);
   reason.erase(reason.find_last_not_of(" \r\n.") + 1);
   if (reason.empty())

@@ -32,7 +32,7 @@ struct ModesCase {
   const char* before_program;  // sh commands run just before the program
   Ending ending;
   const char* signal_name;  // for kKill, as kill(1) takes it
-  const char* status;  // the program's exit status
+  const char* status;       // the program's exit status
 };
 
 TEST(TerminalModesTest, RestoredAtEveryEnd) {
@@ -60,12 +60,12 @@ TEST(TerminalModesTest, RestoredAtEveryEnd) {
     WriteBoard("2", {});
     // The pane's shell outlives Ctrl-C to take the modes after the program,
     // and keeps its report of the signal off the screen.
-    std::string program = "sh -c " + ShellQuote(std::string(c.before_program) +
-                                                 "echo $$ > pid.txt; exec " +
-                                                 ShellQuote(DAYSCAN_EXE) + " OUT") +
+    std::string program = "sh -c " +
+                          ShellQuote(std::string(c.before_program) + "echo $$ > pid.txt; exec " +
+                                     ShellQuote(DAYSCAN_EXE) + " OUT") +
                           " 2>&3";
-    TmuxPane pane(dir.path, "exec 3>&2 2>/dev/null; trap : INT; stty -a > before.txt; " +
-                                program + "; echo $? > status.txt; stty -a > after.txt");
+    TmuxPane pane(dir.path, "exec 3>&2 2>/dev/null; trap : INT; stty -a > before.txt; " + program +
+                                "; echo $? > status.txt; stty -a > after.txt");
     // Keys typed ahead end the pauses: all of them, or only the first, so
     // that the status screen comes at once and stays for three seconds.
     pane.Tmux("send-keys -t dayscan -l " + (c.ending == Ending::kNormal ? keys : "x"));
@@ -102,9 +102,9 @@ TEST(TerminalModesTest, ViewerRestoredAtEverySignal) {
     GTEST_SKIP() << "needs tmux, run from a POSIX shell";
   // As kill(1) takes them, with the status that each gives on Linux.
   const std::pair<const char*, int> signals[] = {
-      {"TERM", 143}, {"HUP", 129},    {"QUIT", 131}, {"USR1", 138}, {"USR2", 140},
-      {"ALRM", 142}, {"XFSZ", 153},   {"XCPU", 152}, {"VTALRM", 154}, {"PROF", 155},
-      {"PWR", 158},  {"SYS", 159},    {"TRAP", 133}, {"IO", 157},   {"SEGV", 139}};
+      {"TERM", 143}, {"HUP", 129},  {"QUIT", 131}, {"USR1", 138},   {"USR2", 140},
+      {"ALRM", 142}, {"XFSZ", 153}, {"XCPU", 152}, {"VTALRM", 154}, {"PROF", 155},
+      {"PWR", 158},  {"SYS", 159},  {"TRAP", 133}, {"IO", 157},     {"SEGV", 139}};
   for (const auto& [signal_name, status] : signals) {
     SCOPED_TRACE(signal_name);
     ScopedTempDir dir;

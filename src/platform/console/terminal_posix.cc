@@ -1,7 +1,5 @@
 #include "platform/console/terminal.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +8,8 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstddef>
 
 #include <chrono>
 #include <string>
@@ -347,7 +347,7 @@ void PauseForKey(Console& console, int seconds) {
     if (got > 0)
       return;
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EIO))
-      continue;  // EIO: sent to the background between the look and the read
+      continue;                     // EIO: sent to the background between the look and the read
     g_terminal.input_ended = true;  // the end of a pipe or a file: the rest is waited
   }
 }

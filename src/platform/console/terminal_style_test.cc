@@ -1,7 +1,7 @@
 #include "platform/console/terminal_style.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
+#include <cstdint>
 
 #include <map>
 #include <string>
@@ -28,16 +28,31 @@ TEST(TerminalStyleTest, FromTheEnvironment) {
       {"TERM empty", {{"TERM", ""}, {"LANG", "C.UTF-8"}}, false, true, true},
       {"the C locale", {{"TERM", "xterm"}, {"LANG", "C"}}, true, false, true},
       {"a Latin-1 locale", {{"TERM", "xterm"}, {"LANG", "de_DE.ISO-8859-1"}}, true, false, true},
-      {"utf8 in small letters, a modifier", {{"TERM", "xterm"}, {"LANG", "de_DE.utf8@euro"}},
-       true, true, true},
-      {"LC_ALL before LANG", {{"TERM", "xterm"}, {"LC_ALL", "C"}, {"LANG", "C.UTF-8"}}, true,
-       false, true},
-      {"LC_CTYPE before LANG", {{"TERM", "xterm"}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}},
-       true, true, true},
-      {"an empty LC_ALL is passed over", {{"TERM", "xterm"}, {"LC_ALL", ""}, {"LANG", "C.UTF-8"}},
-       true, true, true},
+      {"utf8 in small letters, a modifier",
+       {{"TERM", "xterm"}, {"LANG", "de_DE.utf8@euro"}},
+       true,
+       true,
+       true},
+      {"LC_ALL before LANG",
+       {{"TERM", "xterm"}, {"LC_ALL", "C"}, {"LANG", "C.UTF-8"}},
+       true,
+       false,
+       true},
+      {"LC_CTYPE before LANG",
+       {{"TERM", "xterm"}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}},
+       true,
+       true,
+       true},
+      {"an empty LC_ALL is passed over",
+       {{"TERM", "xterm"}, {"LC_ALL", ""}, {"LANG", "C.UTF-8"}},
+       true,
+       true,
+       true},
       {"NO_COLOR", {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"NO_COLOR", "1"}}, true, true, false},
-      {"NO_COLOR empty", {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"NO_COLOR", ""}}, true, true,
+      {"NO_COLOR empty",
+       {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"NO_COLOR", ""}},
+       true,
+       true,
        true},
   };
   for (const StyleCase& c : cases) {
@@ -63,7 +78,9 @@ TEST(TerminalStyleTest, StandInsArePrintableAscii) {
     }
   }
   EXPECT_EQ(Cp437ToAscii("\xDA\xC4\xBF\xB3\xC0\xD9\xDB\xDC\xDF\xC9\xCD\xBA"), "+-+|++###+=|");
-  EXPECT_EQ(Cp437ToAscii("caf\x82 \x9A" "ber"), "cafe Uber");
+  EXPECT_EQ(Cp437ToAscii("caf\x82 \x9A"
+                         "ber"),
+            "cafe Uber");
 }
 
 }  // namespace

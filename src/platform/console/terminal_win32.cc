@@ -1,7 +1,7 @@
 #include "platform/console/terminal.h"
 
-#include <cstddef>
 #include <windows.h>
+#include <cstddef>
 
 #include <signal.h>
 
@@ -87,7 +87,7 @@ void PutConsoleBack() {
 // Ctrl-C, Ctrl-Break, a closed window, a logoff or a shutdown: the console
 // gets its cursor and modes back, and the default handler ends the process.
 BOOL WINAPI OnControl(DWORD) {
-  RemovePendingFiles();  // the old bulletins stay as they were
+  RemovePendingFiles();                      // the old bulletins stay as they were
   EnterCriticalSection(&g_console.writing);  // never left: the process ends
   PutConsoleBack();
   return FALSE;
@@ -162,8 +162,7 @@ bool IsKeyPress(const INPUT_RECORD& record) {
     case VK_RWIN:
     case VK_CAPITAL:
     case VK_NUMLOCK:
-    case VK_SCROLL:
-      return false;
+    case VK_SCROLL: return false;
   }
   return true;
 }
@@ -234,8 +233,8 @@ bool WriteToTerminal(std::string_view text) {
   DWORD saved = 0;
   if (!GetConsoleMode(output, &saved))
     return WriteBytes(output, text);
-  if (SetConsoleMode(output, saved | ENABLE_PROCESSED_OUTPUT |
-                                 ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+  if (SetConsoleMode(output,
+                     saved | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
       ProcessesEscapes(output)) {
     WriteConsoleText(output, text);
   } else {

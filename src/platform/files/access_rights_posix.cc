@@ -1,10 +1,10 @@
 #include "platform/files/access_rights.h"
 
-#include <cstddef>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <cstddef>
 
 #include <string>
 #include <vector>
@@ -37,8 +37,7 @@ struct OldFile {
     return fd >= 0 ? flistxattr(fd, names, size) : llistxattr(path.c_str(), names, size);
   }
   ssize_t Get(const char* name, void* value, std::size_t size) const {
-    return fd >= 0 ? fgetxattr(fd, name, value, size)
-                   : lgetxattr(path.c_str(), name, value, size);
+    return fd >= 0 ? fgetxattr(fd, name, value, size) : lgetxattr(path.c_str(), name, value, size);
   }
 
   int fd = -1;
@@ -80,9 +79,8 @@ void KeepAccessRights(int directory_fd, const char* old_name, int new_fd) {
   for (std::size_t at = 0; at < names.size();) {
     const char* name = names.data() + at;
     at += std::char_traits<char>::length(name) + 1;
-    if (!ReadGrowing(value, [&old, name](char* to, std::size_t size) {
-          return old.Get(name, to, size);
-        }))
+    if (!ReadGrowing(value,
+                     [&old, name](char* to, std::size_t size) { return old.Get(name, to, size); }))
       continue;
     // An attribute this user may not set (a security label, say) or that
     // the new file's file system does not take stays behind.

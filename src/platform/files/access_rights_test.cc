@@ -34,8 +34,8 @@ bool MarkFile(const std::string& path, std::string* why) {
   CommandResult note =
       RunCommand("setfattr -n user.board.note -v kept " + ShellQuote(path) + " 2>&1");
   if (acl.status != 0 || note.status != 0) {
-    *why = "the temporary directory's file system takes no ACLs or user attributes: " +
-           acl.output + note.output;
+    *why = "the temporary directory's file system takes no ACLs or user attributes: " + acl.output +
+           note.output;
     return false;
   }
   return true;

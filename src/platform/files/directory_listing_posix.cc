@@ -1,10 +1,10 @@
 #include "platform/files/directory_listing.h"
 
-#include <cstddef>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <cstddef>
 #include <utility>
 
 #include <algorithm>

@@ -566,8 +566,7 @@ Probe ProbeFile(Files& files, int channel, const std::string& name, NotAFile not
   } catch (const Failure& failure) {
     if (failure.code == kFileNotFound)
       return probe;
-    if (failure.code == kBadFileMode &&
-        not_a_file == NotAFile::kPassOver) {
+    if (failure.code == kBadFileMode && not_a_file == NotAFile::kPassOver) {
       probe.passed_over = failure.what;
       return probe;
     }

@@ -118,7 +118,8 @@ void MoveReadPosition(Files& files, int channel, std::int64_t offset);
 /// Reads up to `size` bytes from `offset` of the file open on the channel,
 /// and 0 past its end, leaving the channel's reading alone. Several threads
 /// may use it at once while the channel stays open.
-using PositionalRead = std::function<std::size_t(char* data, std::size_t size, std::int64_t offset)>;
+using PositionalRead =
+    std::function<std::size_t(char* data, std::size_t size, std::int64_t offset)>;
 PositionalRead PositionalReader(Files& files, int channel);
 /// Where the data of the file open on the channel goes on at an offset or
 /// after it: past a hole, which holds only NUL bytes (SysNextData). Empty

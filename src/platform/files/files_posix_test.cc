@@ -28,8 +28,7 @@ TEST(FilesPosixTest, OnlyARegularFileIsRead) {
     Files files;
     Probe probe = ProbeFile(files, 1, name, NotAFile::kPassOver);
     EXPECT_EQ(probe.length, 0);
-    EXPECT_NE(probe.passed_over.find("not a regular file"), std::string::npos)
-        << probe.passed_over;
+    EXPECT_NE(probe.passed_over.find("not a regular file"), std::string::npos) << probe.passed_over;
     EXPECT_FALSE(IsOpen(files, 1));
     EXPECT_EQ(FailureCodeOf([&] { ProbeFile(files, 1, name); }), kBadFileMode);
     EXPECT_EQ(FailureCodeOf([&] { OpenForReading(files, 1, name); }), kBadFileMode);

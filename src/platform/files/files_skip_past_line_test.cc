@@ -1,5 +1,5 @@
-#include <cstddef>
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <string_view>
 
 #include <cstdint>

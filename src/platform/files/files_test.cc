@@ -33,11 +33,13 @@ TEST(FilesTest, ReadsDosAndUnixLines) {
   } cases[] = {
       {"one\r\ntwo\r\n", {"one", "two"}},
       {"one\ntwo\n", {"one", "two"}},
-      {"one\r\ntwo", {"one", "two"}},            // last line without a line end
+      {"one\r\ntwo", {"one", "two"}},  // last line without a line end
       {"one\r\n\r\n\r\n", {"one", "", ""}},
-      {"a\rb\r\n", {"a\rb"}},                    // a lone CR is part of the line
+      {"a\rb\r\n", {"a\rb"}},                          // a lone CR is part of the line
       {"one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},  // byte 26 ends the data
-      {"\x1A" "after", {}},
+      {"\x1A"
+       "after",
+       {}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -73,9 +75,8 @@ TEST(FilesTest, ReadsLinesUpToTheLongestWholeAcrossTheBuffer) {
   lines.push_back(longest);
   EXPECT_EQ(ReadAllLines(files, "FILE.TXT"), lines);
 
-  for (const std::string& content :
-       {before + longest + "x\r\nend\r\n", longest + "x\r\n", longest + "x",
-        "short\r\n" + std::string(2 << 20, 'x')}) {
+  for (const std::string& content : {before + longest + "x\r\nend\r\n", longest + "x\r\n",
+                                     longest + "x", "short\r\n" + std::string(2 << 20, 'x')}) {
     WriteFile("FILE.TXT", content);
     EXPECT_EQ(FailureCodeOf([&] { ReadAllLines(files, "FILE.TXT"); }), kLineBufferOverflow)
         << content.size();
@@ -101,8 +102,8 @@ TEST(FilesTest, SkipsPastTheLineHoldingTheNeedle) {
   } cases[] = {
       {"a\r\nxx--yy\r\nheader\r\n", true, "header"},
       {"a\r\nb\r\n", false, ""},
-      {"--\r\n", true, ""},                       // needle on the last line
-      {"-\r\n-\r\nlast", false, ""},              // no match across lines
+      {"--\r\n", true, ""},                                      // needle on the last line
+      {"-\r\n-\r\nlast", false, ""},                             // no match across lines
       {std::string(2 << 20, 'q') + "--\r\nnext", true, "next"},  // past a refill
   };
   for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 #include "platform/files/native_path.h"
 
-#include <cstddef>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstddef>
 
 #include <vector>
 
@@ -72,8 +72,7 @@ std::vector<std::string> Components(const std::string& path) {
 
 // The entry of `dir` that equals `component` regardless of letter case.
 // It needs a listing of `dir`, which the system may refuse.
-bool FindIgnoringCase(const std::string& dir, const std::string& component,
-                      std::string* found) {
+bool FindIgnoringCase(const std::string& dir, const std::string& component, std::string* found) {
   return FindInListing(dir, component, found);
 }
 

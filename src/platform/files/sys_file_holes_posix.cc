@@ -1,7 +1,7 @@
-#include <cstdint>
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdint>
 
 #include "platform/files/sys_file.h"
 

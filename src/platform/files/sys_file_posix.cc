@@ -35,23 +35,16 @@ int SortSystemError(int error, const std::string& path) {
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-    case EBUSY:
-      return kAccessRefused;
-    case ENOENT:
-      return ParentExists(path) ? kFileNotFound : kPathNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
+    case EBUSY: return kAccessRefused;
+    case ENOENT: return ParentExists(path) ? kFileNotFound : kPathNotFound;
+    case ENOTDIR: return kPathNotFound;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
+    case EFBIG: return kDiskFull;
     case ENAMETOOLONG:
-    case ELOOP:
-      return kBadFileName;
-    case ENOMEM:
-      return kOutOfMemory;
-    default:
-      return kDeviceIoError;
+    case ELOOP: return kBadFileName;
+    case ENOMEM: return kOutOfMemory;
+    default: return kDeviceIoError;
   }
 }
 
@@ -59,31 +52,20 @@ int SortSystemError(int error, const std::string& path) {
 std::string PlainReason(int error, int code) {
   switch (error) {
     case EACCES:
-    case EPERM:
-      return "access denied";
-    case EROFS:
-      return "the file system is read-only";
-    case EISDIR:
-      return "it is a directory";
+    case EPERM: return "access denied";
+    case EROFS: return "the file system is read-only";
+    case EISDIR: return "it is a directory";
     case ETXTBSY:
-    case EBUSY:
-      return "the file is in use";
-    case ENOENT:
-      return code == kPathNotFound ? "the directory does not exist" : "not found";
-    case ENOTDIR:
-      return "the directory does not exist";
+    case EBUSY: return "the file is in use";
+    case ENOENT: return code == kPathNotFound ? "the directory does not exist" : "not found";
+    case ENOTDIR: return "the directory does not exist";
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return "the disk is full";
-    case ENAMETOOLONG:
-      return "the name is too long";
-    case ELOOP:
-      return "too many symbolic links";
-    case ENOMEM:
-      return "out of memory";
-    default:
-      return std::strerror(error);
+    case EFBIG: return "the disk is full";
+    case ENAMETOOLONG: return "the name is too long";
+    case ELOOP: return "too many symbolic links";
+    case ENOMEM: return "out of memory";
+    default: return std::strerror(error);
   }
 }
 
@@ -262,9 +244,7 @@ FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& ty
       // Not blocking, so that a FIFO at the name is found out, not waited on.
       fd = OpenRetryingSignals(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
       break;
-    case OpenMode::kWrite:
-      fd = OpenRetryingSignals(path, O_WRONLY | O_CREAT | O_TRUNC);
-      break;
+    case OpenMode::kWrite: fd = OpenRetryingSignals(path, O_WRONLY | O_CREAT | O_TRUNC); break;
   }
   if (fd < 0)
     RaiseSystemError(errno, path);

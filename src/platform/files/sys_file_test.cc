@@ -59,9 +59,8 @@ TEST(SysFileTest, AReadOnlyFileIsReadAndNotWritten) {
   MakeReadOnly("DAYSCAN.RIP");
   auto open_read_only = [](std::string& report) {
     FileHandle file = SysOpen("DAYSCAN.RIP", OpenMode::kRead);
-    report = ReadAll(file) + " " + std::to_string(FailureCodeOf([] {
-               SysOpen("DAYSCAN.RIP", OpenMode::kWrite);
-             }));
+    report = ReadAll(file) + " " +
+             std::to_string(FailureCodeOf([] { SysOpen("DAYSCAN.RIP", OpenMode::kWrite); }));
     SysClose(file, "DAYSCAN.RIP");
     return 0;
   };
@@ -75,7 +74,8 @@ TEST(SysFileTest, AReadOnlyFileIsReadAndNotWritten) {
     EXPECT_TRUE(child.exited);
     EXPECT_EQ(child.report, expected);
   } else {
-    GTEST_SKIP() << "this user may write to read-only files here, and cannot become one who may not";
+    GTEST_SKIP()
+        << "this user may write to read-only files here, and cannot become one who may not";
   }
   EXPECT_EQ(ReadFile("DAYSCAN.RIP"), "template");
 }

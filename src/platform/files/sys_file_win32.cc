@@ -22,8 +22,8 @@ HANDLE ToHandle(FileHandle handle) {
 
 std::string SystemMessage(DWORD error) {
   char text[256];
-  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                              nullptr, error, 0, text, sizeof text, nullptr);
+  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                              error, 0, text, sizeof text, nullptr);
   std::string message(text, size);
   message.erase(message.find_last_not_of(" \r\n.") + 1);
   return message.empty() ? "system error " + std::to_string(error) : message;
@@ -43,29 +43,22 @@ int SortSystemError(DWORD error) {
     case ERROR_NETWORK_ACCESS_DENIED:
     case ERROR_DELETE_PENDING:
     case ERROR_FILE_READ_ONLY:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-      return kAccessRefused;
+    case ERROR_UNABLE_TO_REMOVE_REPLACED: return kAccessRefused;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-      return kPathNotFound;
-    case ERROR_FILE_NOT_FOUND:
-      return kFileNotFound;
+    case ERROR_BAD_NET_NAME: return kPathNotFound;
+    case ERROR_FILE_NOT_FOUND: return kFileNotFound;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE:
-      return kDiskFull;
+    case ERROR_FILE_TOO_LARGE: return kDiskFull;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_BUFFER_OVERFLOW:
-      return kBadFileName;
+    case ERROR_BUFFER_OVERFLOW: return kBadFileName;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return kOutOfMemory;
-    default:
-      return kDeviceIoError;
+    case ERROR_OUTOFMEMORY: return kOutOfMemory;
+    default: return kDeviceIoError;
   }
 }
 
@@ -79,39 +72,28 @@ std::string PlainReason(DWORD error, const std::string& path) {
   switch (error) {
     case ERROR_ACCESS_DENIED:
     case ERROR_NETWORK_ACCESS_DENIED:
-    case ERROR_CANNOT_MAKE:
-      return "access denied";
+    case ERROR_CANNOT_MAKE: return "access denied";
     case ERROR_WRITE_PROTECT:
-    case ERROR_FILE_READ_ONLY:
-      return "the file is read-only";
+    case ERROR_FILE_READ_ONLY: return "the file is read-only";
     case ERROR_DIRECTORY:
-    case ERROR_CURRENT_DIRECTORY:
-      return "it is a directory";
+    case ERROR_CURRENT_DIRECTORY: return "it is a directory";
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_DRIVE_LOCKED:
-    case ERROR_DELETE_PENDING:
-      return "the file is in use";
+    case ERROR_DELETE_PENDING: return "the file is in use";
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-      return "the directory does not exist";
-    case ERROR_INVALID_DRIVE:
-      return "the drive does not exist";
-    case ERROR_FILE_NOT_FOUND:
-      return "not found";
+    case ERROR_BAD_NET_NAME: return "the directory does not exist";
+    case ERROR_INVALID_DRIVE: return "the drive does not exist";
+    case ERROR_FILE_NOT_FOUND: return "not found";
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE:
-      return "the disk is full";
+    case ERROR_FILE_TOO_LARGE: return "the disk is full";
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_BUFFER_OVERFLOW:
-      return "the name is too long";
+    case ERROR_BUFFER_OVERFLOW: return "the name is too long";
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return "out of memory";
-    default:
-      return SystemMessage(error);
+    case ERROR_OUTOFMEMORY: return "out of memory";
+    default: return SystemMessage(error);
   }
 }
 
@@ -124,8 +106,8 @@ std::string PlainReason(DWORD error, const std::string& path) {
 }
 
 HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
-  return CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
 }
 
 std::string FullPath(const std::string& path) {
@@ -269,9 +251,9 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
   // Opened without sharing its writing: while this run holds it, another
   // run's open fails, and waits. A new file left by a run that was ended is
   // written over.
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION)

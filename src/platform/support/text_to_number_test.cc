@@ -18,19 +18,22 @@ TEST(TextToNumberTest, ReadsTheLeadingNumber) {
       {"4", 4},
       {"2.5", 2.5f},
       {"  12 nodes", 12},
-      {"1 5", 15},            // blanks between digits are skipped
+      {"1 5", 15},  // blanks between digits are skipped
       {"\t2\r\n0 min, ", 20},
       {"-3", -3},
       {"+7", 7},
       {".5", 0.5f},
       {"1e2", 100},
       {"1E+2x", 100},
-      {"1e", 1},              // an exponent without digits is not read
+      {"1e", 1},  // an exponent without digits is not read
       {"2d1", 20},
       {"- 1 . 5 e - 1", -0.15f},  // blanks anywhere, the exponent's too
       {"1e+", 1},
       {"1 e x", 1},
-      {std::string_view("3\0" "4", 3), 3},  // a NUL ends the number like any other byte
+      {std::string_view("3\0"
+                        "4",
+                        3),
+       3},  // a NUL ends the number like any other byte
       {"", 0},
       {"   ", 0},
       {"nodes 4", 0},

@@ -162,8 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Outcome expected = Scan(board, plain);
   Outcome found = Scan(board, board.quick);
   Check(found.listed == expected.listed, "the same callers, field by field");
-  Check(std::memcmp(&found.totals, &expected.totals, sizeof found.totals) == 0,
-        "the same day counters");
+  // The same bits, a -0 or a NaN too: the counters must be the same floats.
+  Check(
+      std::memcmp(&found.totals, &expected.totals,  // NOLINT(bugprone-suspicious-memory-comparison)
+                  sizeof found.totals) == 0,
+      "the same day counters");
   Check(found.NodeCounter == expected.NodeCounter, "the scan ends at the same node");
   Check(found.failure.has_value() == expected.failure.has_value(), "a failure in both or neither");
   if (found.failure && expected.failure) {

@@ -353,14 +353,21 @@ TEST(LiveBoard, ResourceLimitsLeaveARunLine) {
       {"-t 1", "16777216", "ended by SIGXCPU, exit status 152, old bulletins kept", "", true},
       {"-S -t 1", "16777216", "ended by SIGXCPU, exit status 152, old bulletins kept", "", true},
   };
+  // A sanitizer build (libasan linked) spends much of a second of CPU time
+  // on its own start under load: there the CPU limits are of 3 seconds.
+  const bool sanitized =
+      RunCommand("ldd " + ShellQuote(DAYSCAN_EXE) + " | grep -q libasan").status == 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("ulimit ") + c.limit);
+    std::string limit = c.limit;
+    if (sanitized && limit.ends_with("-t 1"))
+      limit.back() = '3';
     ScopedTempDir dir;
     WriteBoard(c.node_count, {{"ACTIVITY.001", Lines(TodayRecord("ANN").c_str(), 40)}});
     WriteFile("OUT.BBS", kOldBulletin);
     const std::set<std::string> board = FilesHere();
     // The log goes through a pipe, which the file size limit does not bound.
-    RunCommand("yes | (ulimit -c 0; ulimit " + std::string(c.limit) + "; exec " +
+    RunCommand("yes | (ulimit -c 0; ulimit " + limit + "; exec " +
                ShellQuote(DAYSCAN_EXE) + " OUT) 2>&1 | cat > screen.txt");
     std::string screen = ReadFile("screen.txt");
     std::string line = screen.substr(0, screen.find('\n'));

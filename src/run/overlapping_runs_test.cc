@@ -145,7 +145,11 @@ TEST(OverlappingRuns, ARunThatHoldsTheBulletinTooLongIsWaitedForWithinABound) {
     RunCommand("echo $$ > first.pid; exec " + ShellQuote(DAYSCAN_EXE) +
                " OUT </dev/null >first.txt 2>&1; ");
   });
-  ASSERT_TRUE(WaitUntil([] { return FileExists("OUT.BB$") && FileExists("first.pid"); }));
+  // Stopped once it holds the lock, which flock(1) then cannot take.
+  ASSERT_TRUE(WaitUntil([] {
+    return FileExists("first.pid") && FileExists("OUT.BB$") &&
+           RunCommand("flock -n OUT.BB$ true").status == 1;
+  }));
   const std::string pid = std::to_string(std::stoi(ReadFile("first.pid")));
   RunCommand("kill -STOP " + pid);
   CommandResult second = RunCommand(ShellQuote(DAYSCAN_EXE) + " OUT </dev/null");

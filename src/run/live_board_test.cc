@@ -367,8 +367,8 @@ TEST(LiveBoard, ResourceLimitsLeaveARunLine) {
     WriteFile("OUT.BBS", kOldBulletin);
     const std::set<std::string> board = FilesHere();
     // The log goes through a pipe, which the file size limit does not bound.
-    RunCommand("yes | (ulimit -c 0; ulimit " + limit + "; exec " +
-               ShellQuote(DAYSCAN_EXE) + " OUT) 2>&1 | cat > screen.txt");
+    RunCommand("yes | (ulimit -c 0; ulimit " + limit + "; exec " + ShellQuote(DAYSCAN_EXE) +
+               " OUT) 2>&1 | cat > screen.txt");
     std::string screen = ReadFile("screen.txt");
     std::string line = screen.substr(0, screen.find('\n'));
     const std::size_t time_end = line.find(", ", line.find("run of "));

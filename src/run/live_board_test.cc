@@ -421,11 +421,39 @@ void WriteLongLineFile(const std::string& path, const std::string& before, std::
   file << after;
 }
 
-// However long a line is, the program's peak memory stays small, and a
+// The peak resident memory of the run that GNU time noted in peak.txt, in
+// KiB; -1 when there is none. GNU time puts a line about a non-zero status
+// in front of the figure.
+long NotedPeak() {
+  std::string peak = ReadFile("peak.txt");
+  if (peak.size() < 2)
+    return -1;
+  peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
+  return peak.empty() ? -1L : std::stol(peak);
+}
+
+// The most the program may take: 16 MiB, and in a sanitizer build (libasan
+// linked), whose own share is most of that, 4 MiB above that build's run on
+// a board without logs.
+long MostPeakMemory() {
+  long most = 16 * 1024;
+  if (RunCommand("ldd " + ShellQuote(DAYSCAN_EXE) + " | grep -q libasan").status == 0) {
+    ScopedTempDir dir;
+    WriteBoard("1", {});
+    RunCommand("yes | /usr/bin/time -f %M -o peak.txt " + ShellQuote(DAYSCAN_EXE) +
+               " OUT >/dev/null");
+    most = std::max(most, NotedPeak() + 4 * 1024);
+  }
+  return most;
+}
+
+// However long a line is, the program's peak memory stays small (at most
+// MostPeakMemory), and a
 // line too long to be read whole ends the run as a malformed record does.
 TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
   if (!TmuxAvailable() || RunCommand("test -x /usr/bin/time").status != 0)
     GTEST_SKIP() << "needs tmux and GNU time, run from a POSIX shell";
+  const long most = MostPeakMemory();
   constexpr std::uintmax_t k200MiB = 200u << 20;
   const std::string separator = std::string(kSeparator) + "\r\n";
   struct Case {
@@ -462,12 +490,10 @@ TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
     ASSERT_TRUE(pane.WaitForEnd());
     std::string screen = pane.Tmux("capture-pane -p -t dayscan");
     EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
-    // GNU time puts a line about a non-zero status in front of the figure.
-    std::string peak = ReadFile("peak.txt");
-    peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
-    ASSERT_FALSE(peak.empty());
-    EXPECT_LE(std::stol(peak), 16 * 1024) << "KiB";
-    std::cout << "[ peak RSS ] " << c.what << ": " << std::stol(peak) << " KiB\n";
+    const long peak = NotedPeak();
+    ASSERT_GT(peak, 0);
+    EXPECT_LE(peak, most) << "KiB";
+    std::cout << "[ peak RSS ] " << c.what << ": " << peak << " KiB, at most " << most << "\n";
     EXPECT_EQ(ReadFile("after.txt"), ReadFile("before.txt"));
     EXPECT_EQ(ReadFile("OUT.BBS").find("BOB") != std::string::npos, c.listed);
   }
@@ -475,26 +501,16 @@ TEST(LiveBoard, PeakMemoryWhateverTheLinesHold) {
 
 // Lines that all hold today's stamp below separator lines give the quick
 // search something to note in every line; what it keeps of the pieces it
-// has searched ahead stays small all the same, on every core and on two:
-// at most 16 MiB, and in a sanitizer build (libasan linked), whose own
-// share is most of that, at most 4 MiB above a run on a board without logs.
+// has searched ahead stays small all the same, on every core and on two.
 TEST(LiveBoard, PeakMemoryOfDenseStampLines) {
   if (RunCommand("test -x /usr/bin/time").status != 0)
     GTEST_SKIP() << "needs GNU time, run from a POSIX shell";
   auto peak_of_run = [](const std::string& taskset) {
     RunCommand("yes | " + taskset + "/usr/bin/time -f %M -o peak.txt " + ShellQuote(DAYSCAN_EXE) +
                " OUT >/dev/null");
-    // GNU time puts a line about a non-zero status in front of the figure.
-    std::string peak = ReadFile("peak.txt");
-    peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
-    return peak.empty() ? -1L : std::stol(peak);
+    return NotedPeak();
   };
-  long most = 16 * 1024;
-  if (RunCommand("ldd " + ShellQuote(DAYSCAN_EXE) + " | grep -q libasan").status == 0) {
-    ScopedTempDir dir;
-    WriteBoard("1", {});
-    most = std::max(most, peak_of_run("") + 4 * 1024);
-  }
+  const long most = MostPeakMemory();
   constexpr std::uintmax_t k64MiB = 64u << 20;
   const std::string stamp = MakeTodayStamp(LocalDate());
   struct Case {

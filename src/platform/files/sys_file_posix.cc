@@ -345,11 +345,13 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
       RaiseFailure(kAccessRefused, replacement.target + ": not a regular file");
     if (exists && faccessat(place.directory, place.name.c_str(), W_OK, AT_EACCESS) != 0)
       RaiseSystemError(errno, replacement.target);
-    AddPending(replacement.path);
+    replacement.handle = OpenLockedNewFile(place, replacement.new_name);
+    // Noted for the signal handlers only once this run holds the file: the
+    // one it waited for is another run's.
     try {
-      replacement.handle = OpenLockedNewFile(place, replacement.new_name);
+      AddPending(replacement.path);
     } catch (...) {
-      DropPending(replacement.path);
+      close(static_cast<int>(replacement.handle));
       throw;
     }
     if (exists) {

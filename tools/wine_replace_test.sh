@@ -48,6 +48,19 @@ only_bulletins() {
   [ -z "$left" ] || fail "$1: left in DISPLAY: $left"
 }
 
+# A run beside a caller's program that holds yesterday's bulletin open for
+# SECONDS; its status is the run's.
+run_beside_a_reader() {
+  local seconds=$1 holder status=0
+  printf 'yesterday\r\n' >DISPLAY/TODAY.BBS
+  wine "$hold_exe" 'DISPLAY\TODAY.BBS' "$seconds" >"$work/hold.txt" &
+  holder=$!
+  until grep -q held "$work/hold.txt" 2>/dev/null; do sleep 0.2; done
+  run "held-$seconds" || status=$?
+  wait $holder
+  return $status
+}
+
 printf 'yesterday\r\n' >DISPLAY/TODAY.BBS
 status_a=0
 status_b=0
@@ -61,24 +74,14 @@ grep -q '@PAUSE@' DISPLAY/TODAY.BBS || fail "overlapping runs: the bulletin is n
 only_bulletins "overlapping runs"
 whole=$(cat DISPLAY/TODAY.BBS)
 
-printf 'yesterday\r\n' >DISPLAY/TODAY.BBS
-wine "$hold_exe" 'DISPLAY\TODAY.BBS' 10 >"$work/hold.txt" &
-holder=$!
-until grep -q held "$work/hold.txt" 2>/dev/null; do sleep 0.2; done
 status=0
-run held-10 || status=$?
-wait $holder
+run_beside_a_reader 10 || status=$?
 [ $status -eq 0 ] || fail "a reader for 10 s: status $status"
 [ "$(cat DISPLAY/TODAY.BBS)" = "$whole" ] || fail "a reader for 10 s: the bulletin not replaced"
 only_bulletins "a reader for 10 s"
 
-printf 'yesterday\r\n' >DISPLAY/TODAY.BBS
-wine "$hold_exe" 'DISPLAY\TODAY.BBS' 70 >"$work/hold.txt" &
-holder=$!
-until grep -q held "$work/hold.txt" 2>/dev/null; do sleep 0.2; done
 status=0
-run held-70 || status=$?
-wait $holder
+run_beside_a_reader 70 || status=$?
 [ $status -eq 1 ] || fail "a reader for 70 s: status $status"
 grep -q 'in use by another program, not replaced' "$work/held-70.txt" ||
   fail "a reader for 70 s: no cause: $(cat "$work/held-70.txt")"

@@ -71,8 +71,6 @@ struct RunState {
   /// Set when error recovery sends the run on to Finish: the failure and
   /// the nodes left out, for the line below the status screen.
   std::string unfinished_cause;
-  /// Attempts made at the operation the system refuses.
-  int refused_attempts = 0;
   /// What the scan passed over and why, for the lines below the status
   /// screen at the end.
   std::vector<std::string> notes;

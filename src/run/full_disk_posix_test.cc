@@ -26,7 +26,7 @@ constexpr char kOldRipBulletin[] = "yesterday's RIP bulletin\r\n";
 
 // A tmpfs of 256 KiB mounted on `path` for as long as it lives.
 struct SmallDisk {
-  explicit SmallDisk(const std::string& path) : path(path) {
+  explicit SmallDisk(const std::string& at) : path(at) {
     MakeDirectory(path);
     mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
   }

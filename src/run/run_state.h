@@ -39,8 +39,8 @@ struct RunSummary {
 };
 
 struct RunState {
-  RunState(Console& console, Date run_date, std::string command_tail)
-      : console(console), run_date(run_date), command_tail(std::move(command_tail)) {}
+  RunState(Console& on, Date date, std::string tail)
+      : console(on), run_date(date), command_tail(std::move(tail)) {}
 
   Console& console;
   Files files;

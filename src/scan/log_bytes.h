@@ -31,8 +31,7 @@ std::optional<std::int64_t> FirstLineIn(const PieceSearch& search, std::int64_t 
 /// else read apart from it, a little at a time. Bytes that a read does not
 /// give (a log cut short since) count as none.
 struct NearBytes {
-  NearBytes(const PieceSearch& search, const PieceWindow& window)
-      : search(search), window(window) {}
+  NearBytes(const PieceSearch& of, const PieceWindow& in) : search(of), window(in) {}
 
   /// Where `byte` first stands in [from, to); -1 when it does not.
   std::int64_t Find(char byte, std::int64_t from, std::int64_t to);

@@ -11,8 +11,8 @@ namespace dayscan {
 // character that is not a digit (the "/" of a date), which is rare in a
 // log, and compares the stamp only where that stands.
 struct StampSearch {
-  explicit StampSearch(std::string_view stamp)
-      : stamp(stamp), anchor(stamp.find_first_not_of("0123456789")) {}
+  explicit StampSearch(std::string_view today)
+      : stamp(today), anchor(today.find_first_not_of("0123456789")) {}
 
   /// Where the stamp first stands in `text` at `from` or after it; npos
   /// when it does not.

@@ -169,7 +169,7 @@ TEST(StatusScreenTerminalTest, ControlBytesShowAsGlyphs) {
 // written at the last column and beyond lands on the last column, as on a
 // real terminal, and is counted.
 struct TinyTerminal {
-  TinyTerminal(int rows, int columns) : rows(rows), columns(columns) {}
+  TinyTerminal(int height, int width) : rows(height), columns(width) {}
 
   void Feed(std::string_view out) {
     for (std::size_t pos = 0; pos < out.size();) {

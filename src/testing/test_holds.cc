@@ -7,10 +7,10 @@
 
 namespace dayscan {
 
-Holds::Holds(const std::string& directory, std::vector<std::string> steps)
-    : path(directory + "/holds"), steps(std::move(steps)) {
+Holds::Holds(const std::string& directory, std::vector<std::string> held)
+    : path(directory + "/holds"), steps(std::move(held)) {
   MakeDirectory(path);
-  for (const std::string& step : this->steps)
+  for (const std::string& step : steps)
     names += (names.empty() ? "" : " ") + step;
 }
 
@@ -33,11 +33,11 @@ void Holds::ReleaseAll() const {
 }
 
 std::string Holds::LastStep() const {
-  std::string steps = ReadFile(path + "/steps.txt");
-  if (steps.empty())
+  std::string reached = ReadFile(path + "/steps.txt");
+  if (reached.empty())
     return "(none)";
-  steps.pop_back();
-  return steps.substr(steps.rfind('\n') + 1);
+  reached.pop_back();
+  return reached.substr(reached.rfind('\n') + 1);
 }
 
 }  // namespace dayscan

@@ -227,7 +227,7 @@ int Run(int argc, const char* const* argv) {
   }
   std::string reason;
   switch (options.mode) {
-    case ViewMode::kHelp:
+    case ViewMode::kHelpText:
       if (WriteStandardOutput(
               ViewUsage() + (PicturesAvailable() ? ""
                                                  : "\nPictures (--png) are not available in "
@@ -236,7 +236,7 @@ int Run(int argc, const char* const* argv) {
         return 0;
       Complain("cannot write the help to standard output: " + reason);
       return kFailed;
-    case ViewMode::kVersion:
+    case ViewMode::kVersionLine:
       if (WriteStandardOutput(std::string("bbsview (DAYSCAN) ") + kVersion + "\n", reason))
         return 0;
       Complain("cannot write the version to standard output: " + reason);

@@ -21,9 +21,9 @@ bool ReadColourChoice(const std::string& when, ColourChoice& choice) {
 // The mode an option names, or false when it names none.
 bool ReadModeOption(const std::string& argument, ViewMode& mode) {
   if (argument == "--help" || argument == "-h")
-    mode = ViewMode::kHelp;
+    mode = ViewMode::kHelpText;
   else if (argument == "--version" || argument == "-V")
-    mode = ViewMode::kVersion;
+    mode = ViewMode::kVersionLine;
   else if (argument == "--html")
     mode = ViewMode::kHtml;
   else if (argument == "--png")
@@ -48,12 +48,12 @@ bool ReadViewOptions(const std::vector<std::string>& arguments, ViewOptions& opt
       options_end = true;
     } else if (ReadModeOption(argument, mode)) {
       // --help and --version win over everything else on the line.
-      if (mode == ViewMode::kHelp || mode == ViewMode::kVersion) {
-        if (options.mode != ViewMode::kHelp)
+      if (mode == ViewMode::kHelpText || mode == ViewMode::kVersionLine) {
+        if (options.mode != ViewMode::kHelpText)
           options.mode = mode;
       } else if (mode_given && options.mode != mode) {
         error = "--html and --png cannot be given together";
-      } else if (options.mode != ViewMode::kHelp && options.mode != ViewMode::kVersion) {
+      } else if (options.mode != ViewMode::kHelpText && options.mode != ViewMode::kVersionLine) {
         options.mode = mode;
       }
       mode_given = mode_given || mode == ViewMode::kHtml || mode == ViewMode::kPicture;
@@ -69,7 +69,7 @@ bool ReadViewOptions(const std::vector<std::string>& arguments, ViewOptions& opt
       error = "unknown option '" + ShownName(argument) + "'";
     }
   }
-  if (options.mode == ViewMode::kHelp || options.mode == ViewMode::kVersion) {
+  if (options.mode == ViewMode::kHelpText || options.mode == ViewMode::kVersionLine) {
     error.clear();
     return true;
   }

@@ -7,7 +7,7 @@
 
 namespace dayscan {
 
-enum class ViewMode { kTerminal, kHtml, kPicture, kHelp, kVersion };
+enum class ViewMode { kTerminal, kHtml, kPicture, kHelpText, kVersionLine };
 enum class ColourChoice { kAuto, kAlways, kNever };
 
 struct ViewOptions {

@@ -17,10 +17,10 @@
 #include "platform/console/console.h"
 #include "platform/support/failure.h"
 #include "platform/system/date.h"
-#include "run/records.h"
-#include "run/run_state.h"
 #include "scan/log_search.h"
 #include "scan/scan_node_logs.h"
+#include "state/records.h"
+#include "state/run_state.h"
 #include "testing/sys_file_memory.h"
 
 namespace dayscan {

@@ -1,12 +1,9 @@
 #!/bin/bash
 # Fails on an include that points against the order of the folders of src/.
 # The platform's rooms point one way, support <- system <- files <- console;
-# above them screen, then scan and bulletin, then run, each including only
-# what lies below it. The records and the run values (run/records.h,
-# run/run_state.h) are plain structs that every layer's steps take, so
-# screen/, scan/ and bulletin/ may include those two; they themselves take
-# only the platform. view/ (bbsview) and example/ stand on the platform
-# alone, never on run/. testing/ lies above everything and is included only
+# above them state (the run's values and records), then screen, then scan
+# and bulletin, then run, each including only what lies below it. view/
+# (bbsview) and example/ stand on the platform alone, never on run/. testing/ lies above everything and is included only
 # by tests and test helpers (a file whose name holds "test"); a room's tests
 # may include any room of the platform.
 # Usage: check_include_order.sh SRC_DIR
@@ -35,7 +32,6 @@ rooms_up_to() {
 }
 
 platform_room="@(platform/support|platform/system|platform/files|platform/console)/*"
-run_values="run/@(records|run_state).h"
 
 allowed() {  # folder of the including file, the file, included path
   local from=$1 file=$2 included=$3
@@ -43,21 +39,18 @@ allowed() {  # folder of the including file, the file, included path
     [[ $from == testing || $file == *test* ]]
     return
   fi
-  case $file in
-    run/records.h) [[ $included == $platform_room ]]; return ;;
-    run/run_state.h) [[ $included == $platform_room || $included == run/records.h ]]; return ;;
-  esac
   case $from in
     platform/*)
       # A room's tests run it with the console and the files of the others.
       [[ $file == *test* && $included == $platform_room ]] && return 0
       local below; below=$(rooms_up_to "$from"); [[ $included == $below ]] ;;
-    screen) [[ $included == @($platform_room|screen/*|$run_values) ]] ;;
-    scan) [[ $included == @($platform_room|screen/*|scan/*|$run_values) ]] ;;
-    bulletin) [[ $included == @($platform_room|bulletin/*|$run_values) ]] ;;
-    run) [[ $included == @($platform_room|screen/*|scan/*|bulletin/*|run/*) ]] ;;
+    state) [[ $included == @($platform_room|state/*) ]] ;;
+    screen) [[ $included == @($platform_room|state/*|screen/*) ]] ;;
+    scan) [[ $included == @($platform_room|state/*|screen/*|scan/*) ]] ;;
+    bulletin) [[ $included == @($platform_room|state/*|bulletin/*) ]] ;;
+    run) [[ $included == @($platform_room|state/*|screen/*|scan/*|bulletin/*|run/*) ]] ;;
     view | example) [[ $included == @($platform_room|$from/*) ]] ;;
-    testing) [[ $included == @($platform_room|screen/*|scan/*|bulletin/*|run/*) ]] ;;
+    testing) [[ $included == @($platform_room|state/*|screen/*|scan/*|bulletin/*|run/*) ]] ;;
     .) [[ $included == @(run/run.h|view/bulletin_view.h) ]] ;;
     *) return 1 ;;
   esac

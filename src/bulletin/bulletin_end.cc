@@ -17,7 +17,7 @@
 #include "platform/support/joined.h"
 #include "platform/system/date.h"
 #include "platform/system/version.h"
-#include "run/records.h"
+#include "state/records.h"
 
 namespace dayscan {
 

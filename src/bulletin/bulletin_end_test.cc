@@ -12,7 +12,7 @@
 #include "bulletin/bulletin_test_util.h"
 #include "platform/support/failure.h"
 #include "platform/system/date.h"
-#include "run/records.h"
+#include "state/records.h"
 #include "testing/test_util.h"
 
 namespace dayscan {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/run_state.h"
+#include "state/run_state.h"
 
 namespace dayscan {
 
@@ -11,8 +11,6 @@ inline constexpr char kHeaderFile[] = "DAYSCAN.HDR";
 /// Creates the bulletin and writes the header-file lines, a blank line, the
 /// column heading and the rule.
 void WriteBulletinHeading(RunState& run);
-/// Writes the bulletin line of the current caller.
-void WriteCallerLine(RunState& run);
 /// Writes the no-calls line when nobody was listed.
 void WriteNoCallsLine(RunState& run);
 

@@ -5,7 +5,7 @@
 #include "bulletin/box_characters.h"
 #include "bulletin/bulletin_heading.h"
 #include "platform/files/files.h"
-#include "run/records.h"
+#include "state/records.h"
 #include "testing/test_util.h"
 
 namespace dayscan {

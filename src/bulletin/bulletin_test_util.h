@@ -8,8 +8,8 @@
 
 #include "platform/console/console.h"
 #include "platform/system/date.h"
-#include "run/records.h"
-#include "run/run_state.h"
+#include "state/records.h"
+#include "state/run_state.h"
 
 namespace dayscan {
 

@@ -7,8 +7,8 @@
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/format_using.h"
 #include "platform/support/joined.h"
-#include "run/records.h"
-#include "run/run_state.h"
+#include "state/records.h"
+#include "state/run_state.h"
 
 namespace dayscan {
 

@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "run/records.h"
+#include "state/records.h"
+#include "state/run_state.h"
 
 namespace dayscan {
+
+/// Writes the bulletin line of the current caller.
+void WriteCallerLine(RunState& run);
 
 /// The template of a caller line, its City field widened by
 /// `city_code_width` so that the @-codes in a city cost no visible columns.

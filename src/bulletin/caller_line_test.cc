@@ -10,7 +10,7 @@
 #include "bulletin/bulletin_test_util.h"
 #include "platform/console/console.h"
 #include "platform/support/failure.h"
-#include "run/records.h"
+#include "state/records.h"
 #include "testing/test_util.h"
 
 namespace dayscan {

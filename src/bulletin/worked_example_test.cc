@@ -12,8 +12,9 @@
 #include "bulletin/bulletin_end.h"
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/bulletin_test_util.h"
-#include "run/records.h"
-#include "run/run_state.h"
+#include "bulletin/caller_line.h"
+#include "state/records.h"
+#include "state/run_state.h"
 #include "testing/test_util.h"
 
 namespace dayscan {

@@ -10,8 +10,8 @@
 #include "platform/support/failure.h"
 #include "platform/system/version.h"
 #include "run/error_recovery.h"
-#include "run/records.h"
 #include "run/run_end.h"
+#include "state/records.h"
 
 namespace dayscan {
 

@@ -5,7 +5,7 @@
 
 #include "platform/console/console.h"
 #include "platform/support/failure.h"
-#include "run/run_state.h"
+#include "state/run_state.h"
 
 namespace dayscan {
 

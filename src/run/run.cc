@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bulletin/bulletin_heading.h"
+#include "bulletin/caller_line.h"
 #include "platform/console/signal_run_line.h"
 #include "platform/console/terminal.h"
 #include "platform/files/files.h"
@@ -17,10 +18,10 @@
 #include "run/finish.h"
 #include "run/help_text.h"
 #include "run/run_end.h"
-#include "run/run_state.h"
 #include "run/summary_line.h"
 #include "scan/scan_node_logs.h"
 #include "screen/status_screen.h"
+#include "state/run_state.h"
 
 namespace dayscan {
 

@@ -7,7 +7,6 @@
 #include "platform/files/files.h"
 #include "platform/support/failure.h"
 #include "platform/support/find_run.h"
-#include "scan/scan_node_logs.h"
 
 namespace dayscan {
 

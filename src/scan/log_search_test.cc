@@ -13,10 +13,10 @@
 
 #include "platform/console/console.h"
 #include "platform/files/files.h"
-#include "run/records.h"
 #include "scan/piece_search.h"
 #include "scan/scan_node_logs.h"
 #include "scan/scan_test_util.h"
+#include "state/records.h"
 #include "testing/sys_file_memory.h"
 #include "testing/test_util.h"
 

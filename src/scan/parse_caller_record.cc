@@ -9,9 +9,9 @@
 #include "platform/files/files.h"
 #include "platform/support/failure.h"
 #include "platform/support/text_to_number.h"
-#include "run/records.h"
 #include "scan/scan_node_logs.h"
 #include "screen/status_screen.h"
+#include "state/records.h"
 
 namespace dayscan {
 

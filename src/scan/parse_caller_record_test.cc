@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 
-#include "run/records.h"
 #include "scan/scan_node_logs.h"
 #include "scan/scan_test_util.h"
+#include "state/records.h"
 #include "testing/test_util.h"
 
 namespace dayscan {

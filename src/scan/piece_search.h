@@ -39,6 +39,9 @@
 
 namespace dayscan {
 
+/// The separator line that opens every record holds this.
+inline constexpr std::string_view kSeparator = "------------------";
+
 /// A line that would end the line-by-line search if that search read it as
 /// a header line (it opens a record of today, or it is too long to read),
 /// below at least one line holding a separator.

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "platform/files/files.h"
-#include "run/records.h"
 #include "scan/log_search.h"
 #include "scan/stamp_search.h"
 #include "screen/status_screen.h"
+#include "state/records.h"
 
 namespace dayscan {
 

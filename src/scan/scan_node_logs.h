@@ -5,14 +5,11 @@
 #include <string_view>
 
 #include "platform/system/date.h"
-#include "run/run_state.h"
 #include "scan/log_search.h"
 #include "scan/parse_caller_record.h"
+#include "state/run_state.h"
 
 namespace dayscan {
-
-/// The separator line that opens every record holds this.
-inline constexpr std::string_view kSeparator = "------------------";
 
 /// "ACTIVITY." and the node number, padded with zeros to three digits.
 std::string LogName(float node_counter);

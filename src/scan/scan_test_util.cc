@@ -4,9 +4,9 @@
 
 #include "platform/console/console.h"
 #include "platform/system/date.h"
-#include "run/records.h"
-#include "run/run_state.h"
 #include "scan/scan_node_logs.h"
+#include "state/records.h"
+#include "state/run_state.h"
 #include "testing/test_util.h"
 
 namespace dayscan {

@@ -11,8 +11,8 @@
 
 #include "platform/support/failure.h"
 #include "platform/system/date.h"
-#include "run/records.h"
 #include "scan/log_search.h"
+#include "state/records.h"
 
 namespace dayscan {
 

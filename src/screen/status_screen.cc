@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/system/version.h"
-#include "run/run_state.h"
 #include "screen/draw_box.h"
+#include "state/run_state.h"
 
 namespace dayscan {
 

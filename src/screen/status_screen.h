@@ -7,6 +7,14 @@
 
 namespace dayscan {
 
+/// The status words, each as wide as the status field.
+inline constexpr char kStatusOpening[] = "Opening WILDCAT Logs ";
+inline constexpr char kStatusReading[] = "Reading WILDCAT Logs ";
+inline constexpr char kStatusWriting[] = "Writing Output Files ";
+inline constexpr char kStatusDone[] = "That's All Folks!!!! ";
+/// Shown while the run waits for a file that another run or program holds.
+inline constexpr char kStatusWaiting[] = "Waiting: File In Use ";
+
 /// Clears the screen and draws the title bar, the main box and the three
 /// small boxes.
 void DrawStatusScreen(Console& console);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "run/run_state.h"
+#include "state/run_state.h"
 #include "testing/test_terminal.h"
 #include "testing/test_util.h"
 

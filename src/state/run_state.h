@@ -12,18 +12,9 @@
 #include "platform/files/files.h"
 #include "platform/support/text_to_number.h"
 #include "platform/system/date.h"
-#include "run/records.h"
+#include "state/records.h"
 
 namespace dayscan {
-
-inline constexpr char kNotice[] = "Today's Callers Bulletin for WILDCAT! BBS";
-
-inline constexpr char kStatusOpening[] = "Opening WILDCAT Logs ";
-inline constexpr char kStatusReading[] = "Reading WILDCAT Logs ";
-inline constexpr char kStatusWriting[] = "Writing Output Files ";
-inline constexpr char kStatusDone[] = "That's All Folks!!!! ";
-/// Shown while the run waits for a file that another run or program holds.
-inline constexpr char kStatusWaiting[] = "Waiting: File In Use ";
 
 /// What the run did that the day totals do not say, for the summary line
 /// of a run whose output goes to a log.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files/files.h"
 #include "platform/files/native_path.h"
 #include "run/configuration.h"
 
@@ -15,9 +16,12 @@ std::string Count(double value, const char* one, const char* many) {
   return text;
 }
 
-// The bulletin by the name the system knows it by, as its screens name it.
+// The bulletin by the name the system knows it by, as its screens name it:
+// replaced, kept, or none when there was none and none was written. A name
+// that leads to a file leads to the same one.
 std::string ReplacedOrKept(const RunState& run, const std::string& name, bool replaced) {
-  return NativePath(name, run.typed_tail) + (replaced ? " replaced" : " kept");
+  const char* what = replaced ? " replaced" : SameFile(run.files, name, name) ? " kept" : " none";
+  return NativePath(name, run.typed_tail) + what;
 }
 
 }  // namespace
@@ -30,7 +34,9 @@ std::string SummaryLine(const RunState& run) {
   if (run.TodayStamp.empty()) {
     line += "no log read";
   } else {
-    line += Count(run.totals.Calls, "caller", "callers") + " of " + run.TodayStamp + " listed, " +
+    // Listed only when the bulletin that lists them is in place.
+    line += Count(run.totals.Calls, "caller", "callers") + " of " + run.TodayStamp +
+            (summary.bulletin_replaced ? " listed, " : " found, ") +
             std::to_string(summary.logs_read) + " of " +
             Count(NodeCountValue(run), "node log", "node logs") + " read, left out " +
             Count(summary.callers_on_line, "caller", "callers") + " still on line";

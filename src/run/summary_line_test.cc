@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "platform/console/console.h"
 #include "platform/system/date.h"
+#include "run/summary_line.h"
+#include "state/run_state.h"
 #include "testing/test_program.h"
 #include "testing/test_util.h"
 
@@ -82,6 +86,70 @@ TEST(SummaryLineTest, SaysWhatTheRunDid) {
   ScopedTempDir dir;
   ProgramResult refused = RunProgram(DAYSCAN_EXE, {"disp/"});
   EXPECT_EQ(LastLine(refused.output), "dayscan summary: no log read; no bulletin named");
+}
+
+// A bulletin that was not there before and was not written is none, not
+// kept; callers whose bulletin was not put in place are found, not listed.
+TEST(SummaryLineTest, ClaimsOnlyWhatIsSo) {
+  const std::string day = MakeTodayStamp(LocalDate());
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // made to the board of two callers
+    std::string line;
+  } cases[] = {
+      {"a first run, no RIP template",
+       [] {
+         std::filesystem::remove("TODAY.BBS");
+         std::filesystem::remove("TODAY.RIP");
+       },
+       "2 callers of " + day +
+           " listed, 2 of 2 node logs read, left out 0 callers still on line; "
+           "TODAY.BBS replaced, TODAY.RIP none"},
+      {"a first run whose configuration is short",
+       [] {
+         std::filesystem::remove("TODAY.BBS");
+         std::filesystem::remove("TODAY.RIP");
+         WriteFile("DAYSCAN.CFG", "1\r\n2\r\nLOGS\r\n2\r\nYES\r\n");
+       },
+       "no log read; TODAY.BBS none, TODAY.RIP none"},
+      {"a header file that is a directory: nothing put in place",
+       [] {
+         std::filesystem::remove("TODAY.RIP");
+         MakeDirectory("DAYSCAN.HDR");
+       },
+       "0 callers of " + day +
+           " found, 0 of 2 node logs read, left out 0 callers still on line; "
+           "TODAY.BBS kept, TODAY.RIP none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteBoard();
+    c.change();
+    ProgramResult result = RunProgram(DAYSCAN_EXE, {"today"});
+    EXPECT_EQ(LastLine(result.output), "dayscan summary: " + c.line) << result.output;
+  }
+}
+
+// Callers counted by a run that then put nothing in place: the wording
+// alone, from the run's values as such a run leaves them.
+TEST(SummaryLineTest, CallersOfABulletinNotPutInPlaceAreFound) {
+  ScopedTempDir dir;
+  WriteFile("TODAY.BBS", "yesterday\r\n");
+  Console console;
+  RunState run(console, Date{1, 4, 2027}, "TODAY");
+  run.typed_tail = "today";
+  run.TodayStamp = "01/04/27";
+  run.settings.NodeCount = "2";
+  run.totals.Calls = 3;
+  run.summary.logs_read = 2;
+  EXPECT_EQ(SummaryLine(run),
+            "dayscan summary: 3 callers of 01/04/27 found, 2 of 2 node logs read, left out 0 "
+            "callers still on line; TODAY.BBS kept, TODAY.RIP none");
+  run.summary.bulletin_replaced = true;
+  EXPECT_EQ(SummaryLine(run),
+            "dayscan summary: 3 callers of 01/04/27 listed, 2 of 2 node logs read, left out 0 "
+            "callers still on line; TODAY.BBS replaced, TODAY.RIP none");
 }
 
 }  // namespace

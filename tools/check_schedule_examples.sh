@@ -23,21 +23,33 @@ report=$(MANPATH=$root/usr/share/man systemd-analyze verify --root="$root" \
 [ -z "$report" ] || { echo "systemd-analyze verify: $report"; exit 1; }
 grep -q '^ExecStart=/usr/bin/dayscan ' "$examples/dayscan.service"
 grep -q '^StandardOutput=journal$' "$examples/dayscan.service"
-# Every crontab line, in the example and in the manual pages: the fields
-# after the five of the time name programs by absolute path.
+# Every crontab line, in the example, the README and the manual pages: the
+# fields after the five of the time name programs by absolute path, and
+# send the errors to the log with the output (a line that writes no log is
+# left alone), which must not be under /var/log, where the board's user
+# may not write.
 check_crontab_lines() {  # FILE
   local line rest program
   while IFS= read -r line; do
     rest=$(sed -E 's/^([^ ]+ +){5}//' <<<"$line")
+    if grep -q '>>' <<<"$rest" && ! grep -q '2>&1' <<<"$rest"; then
+      echo "$1: errors not sent to the log: $line"
+      exit 1
+    fi
+    if grep -q '/var/log/' <<<"$rest"; then
+      echo "$1: a log the board's user may not write: $line"
+      exit 1
+    fi
     for program in dayscan bbsview dayscan-example publish-today; do
       if grep -qE "(^|[;&|] *)$program( |$)" <<<"$rest"; then
         echo "$1: a program without its path: $line"
         exit 1
       fi
     done
-  done < <(grep -E '^[0-9*][^ ]* +([^ ]+ +){4}' "$1")
+  done < <(sed -E 's/^ +//' "$1" | grep -E '^[0-9*][^ ]* +([^ ]+ +){4}')
 }
 check_crontab_lines "$examples/dayscan.crontab"
+check_crontab_lines "$root/usr/share/doc/dayscan/README.md"
 grep -q ' /usr/bin/dayscan ' "$examples/dayscan.crontab"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   zcat "$page" | sed 's/\\-/-/g' >"$root/page"

@@ -1,5 +1,6 @@
 #include "run/error_recovery.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -52,12 +53,20 @@ std::string CauseKeepingOldBulletins(RunState& run, const Failure& failure) {
   return cause;
 }
 
-// Waits a second for a file that another run or program holds, saying so
-// in the status box, then shows again what the box showed.
-void WaitWhileInUse(RunState& run) {
+// Waits a second of the clock for a file that another run or program
+// holds, saying so in the status box, then shows again what the box
+// showed. Keys do not shorten it: input typed or piped ahead (`yes |`)
+// ends pauses, not the wait for another run. Once kInUseWait has passed
+// since the file was first found in use, the failure is raised again.
+void WaitWhileInUse(RunState& run, const Failure& failure) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!run.in_use_since)
+    run.in_use_since = now;
+  if (now - *run.in_use_since >= kInUseWait)
+    throw failure;
   const std::string shown = StatusShown(run.console);
   ShowStatus(run.console, kStatusWaiting);
-  Pause(run.console, 1);
+  WaitSeconds(run.console, 1);
   ShowStatus(run.console, shown);
 }
 
@@ -120,9 +129,12 @@ void ReportFailure(RunState& run, const Failure& failure) {
   EndRun(kStatusIncomplete);
 }
 
-void WaitToRetry(RunState& run, const Failure& failure) {
+void WaitToRetry(RunState& run, const Failure& failure, int attempts) {
+  // A new operation: the time in use is counted from its own first refusal.
+  if (attempts == 1)
+    run.in_use_since.reset();
   if (failure.code == kFileInUse) {
-    WaitWhileInUse(run);
+    WaitWhileInUse(run, failure);
     return;
   }
   if (!run.files.retry.told) {

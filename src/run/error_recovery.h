@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,12 @@ namespace dayscan {
 
 /// How many times an access the system refuses is attempted in all.
 inline constexpr int kRefusedAttempts = 3;
-/// How many times, a second apart, a file that another run or program holds
-/// is attempted in all.
-inline constexpr int kInUseAttempts = 60;
+/// How long a file that another run or program holds is waited for, on the
+/// clock from the first time it is found in use; it is attempted again
+/// every second meanwhile.
+inline constexpr std::chrono::seconds kInUseWait{60};
+/// The policies' bound for a file in use: none, the wait above bounds it.
+inline constexpr int kInUseAttempts = std::numeric_limits<int>::max();
 
 /// The retry policies of the run's stretches. While the run sets up and
 /// scans, each refusal is told on the output-path screen and attempted again
@@ -35,10 +40,12 @@ inline constexpr RetryPolicy kRetryNever{};
 [[noreturn]] void ErrorRecovery(RunState& run, const Failure& failure);
 
 /// Waits between two attempts of an operation that the system refused
-/// (code 75) or found in use (code 70): a second, with the output-path
-/// screen while the policy tells refusals, or the status box saying that
-/// the run waits for a file in use.
-void WaitToRetry(RunState& run, const Failure& failure);
+/// (code 75) or found in use (code 70), given the attempts made so far: a
+/// pause of a second, with the output-path screen while the policy tells
+/// refusals; or, for a file in use, a second of the clock with the status
+/// box saying that the run waits, and the failure raised again once
+/// kInUseWait has passed since it was first found in use.
+void WaitToRetry(RunState& run, const Failure& failure, int attempts);
 
 /// The output-path screen with `cause` on its last line.
 void ShowOutputPathScreen(RunState& run, std::string_view cause);

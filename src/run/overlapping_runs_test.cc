@@ -7,12 +7,14 @@
 #include <cstddef>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/system/date.h"
+#include "testing/test_holds.h"
 #include "testing/test_shell.h"
 #include "testing/test_terminal.h"
 #include "testing/test_util.h"
@@ -132,8 +134,9 @@ TEST(OverlappingRuns, TwoBulletinsInOneDirectoryNeverMeet) {
 }
 
 // A run stopped while it writes holds its bulletin: another run waits for
-// it within a bound, then ends as for a refused access and leaves the old
-// bulletins; the first, continued, finishes as usual.
+// it within a bound, then ends as for a refused access naming the process
+// that holds it, and leaves the old bulletins; the first, continued,
+// finishes as usual.
 TEST(OverlappingRuns, ARunThatHoldsTheBulletinTooLongIsWaitedForWithinABound) {
   if (RunCommand("true").status != 0)
     GTEST_SKIP() << "needs a POSIX shell to start the program";
@@ -156,7 +159,10 @@ TEST(OverlappingRuns, ARunThatHoldsTheBulletinTooLongIsWaitedForWithinABound) {
   EXPECT_EQ(second.status, 1);
   EXPECT_NE(second.output.find("Output Path and FileName Incorrect!"), std::string::npos)
       << second.output;
-  EXPECT_NE(second.output.find("OUT.BB$: in use by another run of dayscan"), std::string::npos)
+  // The cause names the run that holds the lock, for the sysop to look at.
+  EXPECT_NE(second.output.find("OUT.BB$: in use by another run of dayscan, process " + pid +
+                               " (dayscan)"),
+            std::string::npos)
       << second.output;
   EXPECT_EQ(ReadFile("OUT.BBS"), kOldBulletin);
   EXPECT_EQ(ReadFile("OUT.RIP"), kOldRipBulletin);
@@ -164,6 +170,33 @@ TEST(OverlappingRuns, ARunThatHoldsTheBulletinTooLongIsWaitedForWithinABound) {
   first.join();
   EXPECT_NE(ReadFile("OUT.BBS").find("@PAUSE@"), std::string::npos);
   EXPECT_NE(ReadFile("OUT.RIP").find("@PAUSE@"), std::string::npos);
+  EXPECT_FALSE(FileExists("OUT.BB$"));
+  EXPECT_FALSE(FileExists("OUT.RI$"));
+}
+
+// Input piped in ends the pauses (the way to run without them), never the
+// wait for another run: `yes | dayscan` beside a run that holds the
+// bulletin waits on the clock until that run lets go, then ends well.
+TEST(OverlappingRuns, PipedKeysDoNotCutTheWaitForAnotherRun) {
+  if (RunCommand("command -v yes").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell and yes to start the program";
+  ScopedTempDir dir;
+  WriteOverlapBoard();
+  WriteFile("OUT.BBS", kOldBulletin);
+  const Holds holds(dir.path, {"replace-OUT.BBS"});
+  std::thread first([&] { RunCommand(holds.Program() + " OUT </dev/null >/dev/null 2>&1"); });
+  ASSERT_TRUE(holds.WaitHeld("replace-OUT.BBS")) << holds.LastStep();
+  std::thread second([] {
+    RunCommand("yes | " + ShellQuote(DAYSCAN_EXE) + " OUT >/dev/null 2>&1; echo $? >second.status");
+  });
+  // Long enough for piped keys to have ended every one of its waits.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_FALSE(FileExists("second.status"));
+  holds.Release("replace-OUT.BBS");
+  first.join();
+  second.join();
+  EXPECT_EQ(ReadFile("second.status"), "0\n");
+  EXPECT_NE(ReadFile("OUT.BBS").find("@PAUSE@"), std::string::npos);
   EXPECT_FALSE(FileExists("OUT.BB$"));
   EXPECT_FALSE(FileExists("OUT.RI$"));
 }

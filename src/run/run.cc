@@ -124,7 +124,9 @@ int RunDayscan(Console& console, const std::function<Date()>& today, const std::
   // The names derived from the tail are looked for as typed first.
   run.files.typed_tail = run.typed_tail;
   run.files.retry = kRetryTold;
-  run.files.wait_to_retry = [&run](const Failure& failure, int) { WaitToRetry(run, failure); };
+  run.files.wait_to_retry = [&run](const Failure& failure, int attempts) {
+    WaitToRetry(run, failure, attempts);
+  };
   const int status = RunToItsEnd(run);
   // Every end but a whole bulletin put in place leaves the old bulletins:
   // the new files still here go.

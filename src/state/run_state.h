@@ -3,7 +3,9 @@
 // The run values: every one lives for the whole run and belongs to run
 // control, which passes them by reference to each step.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +59,9 @@ struct RunState {
   std::int16_t UsedHours = 0;
   std::int16_t UsedMinutes = 0;
 
+  /// When the file that the current operation waits for was first found in
+  /// use by another run or program; unset while it is not waiting.
+  std::optional<std::chrono::steady_clock::time_point> in_use_since;
   /// Set when error recovery takes control; a failure then ends the run.
   bool recovery_in_force = false;
   /// Set when error recovery sends the run on to Finish: the failure and

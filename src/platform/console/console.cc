@@ -1,8 +1,10 @@
 #include "platform/console/console.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace dayscan {
@@ -96,6 +98,11 @@ void Pause(Console& console, int seconds) {
   Update(console, true);
   if (console.ops.pause)
     console.ops.pause(seconds);
+}
+
+void WaitSeconds(Console& console, int seconds) {
+  Update(console, true);
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
 void PrintWholeRow(Console& console, int row, std::string_view text) {

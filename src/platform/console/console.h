@@ -62,6 +62,9 @@ void SoundBell(Console& console);
 /// Brings the terminal up to date now, before a stretch without output.
 void RefreshConsole(Console& console);
 void Pause(Console& console, int seconds);
+/// Shows the screen as it is, then waits the seconds out on the clock: no
+/// key ends it, and it waits with or without a terminal.
+void WaitSeconds(Console& console, int seconds);
 /// Puts `ops` in place of the console's operations: the terminal attaches
 /// its own, tests a recorder.
 void AttachConsoleOps(Console& console, ConsoleOps ops);

@@ -67,14 +67,20 @@ bool ReadGrowing(std::vector<char>& bytes, Read read) {
   return false;
 }
 
+// The refusals of an attribute that leave the new file with what it can.
+bool LeftBehind(int error) {
+  return error == EPERM || error == EACCES || error == ENOTSUP || error == EOPNOTSUPP ||
+         error == ENOSPC || error == E2BIG || error == ERANGE || error == EINVAL;
+}
+
 }  // namespace
 
-void KeepAccessRights(int directory_fd, const char* old_name, int new_fd) {
+int KeepAccessRights(int directory_fd, const char* old_name, int new_fd) {
   OldFile old(directory_fd, old_name);
   std::vector<char> names;
   // ENOTSUP: a file system without attributes, where there is nothing to keep.
   if (!ReadGrowing(names, [&old](char* to, std::size_t size) { return old.List(to, size); }))
-    return;
+    return 0;
   std::vector<char> value;
   for (std::size_t at = 0; at < names.size();) {
     const char* name = names.data() + at;
@@ -83,9 +89,12 @@ void KeepAccessRights(int directory_fd, const char* old_name, int new_fd) {
                      [&old, name](char* to, std::size_t size) { return old.Get(name, to, size); }))
       continue;
     // An attribute this user may not set (a security label, say) or that
-    // the new file's file system does not take stays behind.
-    [[maybe_unused]] int kept = fsetxattr(new_fd, name, value.data(), value.size(), 0);
+    // the new file's file system does not take, or has no room for, stays
+    // behind; any other refusal is the file system's failure.
+    if (fsetxattr(new_fd, name, value.data(), value.size(), 0) != 0 && !LeftBehind(errno))
+      return errno;
   }
+  return 0;
 }
 
 }  // namespace dayscan

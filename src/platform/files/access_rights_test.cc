@@ -73,7 +73,7 @@ TEST(AccessRights, CopiedOntoTheNewFile) {
     ASSERT_EQ(RunCommand(std::string("chmod ") + c.mode + " OLD").status, 0);
     int fd = open("NEW", O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
-    KeepAccessRights(AT_FDCWD, "OLD", fd);
+    EXPECT_EQ(KeepAccessRights(AT_FDCWD, "OLD", fd), 0);
     close(fd);
     EXPECT_EQ(Attributes("NEW"), Attributes("OLD"));
     if (c.marked) {

@@ -3,6 +3,8 @@
 namespace dayscan {
 
 // The system's own replace keeps the old file's access rights and streams.
-void KeepAccessRights(int, const char*, int) {}
+int KeepAccessRights(int, const char*, int) {
+  return 0;
+}
 
 }  // namespace dayscan

@@ -60,7 +60,8 @@ struct Files {
   RetryPolicy retry;
   /// Waits between two attempts of an operation that the policy has
   /// attempted again, given the failure and the attempts made so far; set
-  /// once, by run control. Unset: nothing is waited for.
+  /// once, by run control. Unset: nothing is waited for. It may raise, to
+  /// end the attempts before the policy's bound.
   std::function<void(const Failure&, int attempts)> wait_to_retry;
   /// The new files closed and waiting to be put in place, in the order
   /// they were written.

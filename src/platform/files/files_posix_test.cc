@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "testing/test_util.h"
@@ -83,18 +84,29 @@ TEST(FilesPosixTest, ALinkOfAnotherUserIsNeverFollowed) {
 }
 
 // Whatever stands at the new file's name that is not a lone regular file
-// (a link, a second name of another file) is never written through.
+// (a link, a second name of another file, a FIFO) is never written through
+// nor opened: it is removed, and the run writes a file of its own there.
 TEST(FilesPosixTest, TheNewFileIsNeverWrittenThroughAnotherName) {
   ScopedTempDir dir;
   WriteFile("precious", "keep\n");
-  fs::create_symlink("precious", "TODAY.BB$");
-  Files files;
-  EXPECT_EQ(FailureCodeOf([&] { OpenForReplacing(files, 5, "TODAY.BBS"); }), kAccessRefused);
-  fs::remove("TODAY.BB$");
-  fs::create_hard_link("precious", "TODAY.BB$");
-  EXPECT_EQ(FailureCodeOf([&] { OpenForReplacing(files, 5, "TODAY.BBS"); }), kAccessRefused);
-  EXPECT_EQ(ReadFile("precious"), "keep\n");
-  EXPECT_FALSE(FileExists("TODAY.BBS"));
+  const std::function<void()> plants[] = {
+      [] { fs::create_symlink("precious", "TODAY.BB$"); },
+      [] { fs::create_hard_link("precious", "TODAY.BB$"); },
+      [] { ASSERT_EQ(mkfifo("TODAY.BB$", 0666), 0); },
+  };
+  for (const auto& plant : plants) {
+    plant();
+    Files files;
+    OpenForReplacing(files, 5, "TODAY.BBS");
+    Write(files, 5, "new", true);
+    CloseAll(files);
+    PutInPlace(files, "TODAY.BBS");
+    EXPECT_EQ(ReadFile("precious"), "keep\n");
+    EXPECT_EQ(ReadFile("TODAY.BBS"), "new\r\n");
+    EXPECT_EQ(fs::hard_link_count("TODAY.BBS"), 1u);
+    EXPECT_EQ(DirectoryListing(), (std::vector<std::string>{"./TODAY.BBS", "./precious"}));
+    fs::remove("TODAY.BBS");
+  }
 }
 
 }  // namespace

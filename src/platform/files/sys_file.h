@@ -65,19 +65,26 @@ struct Replacement {
   std::string target;                // the file it replaces, a trusted link followed
 };
 
-/// Creates the new file for `name`, with the old file's owner, permissions
-/// and extended attributes where it exists, and holds it locked until it is
-/// put in place or discarded; one left by a run that was killed is taken
-/// over. Raises as opening `name` for writing would (75 for a read-only
-/// file or a directory, 76 for a missing directory), kFileInUse while
-/// another run holds the new file, and 76 for a symbolic link at the name
-/// that is owned by neither this user nor root, which is never followed.
+/// Creates the new file for `name`, the run's own and open to this user
+/// alone until it is put in place (POSIX), and holds it locked until it is
+/// put in place or discarded. What stands at the new file's name goes
+/// first: one left by a run that was killed is taken over once its lock is
+/// free; anything else (another user's file, a link, a FIFO, a file of
+/// several names) is removed where the directory allows it, never opened,
+/// else refused (75, naming its owner). Raises as opening `name` for
+/// writing would (75 for a read-only file or a directory, 76 for a missing
+/// directory), kFileInUse while another run holds the new file, and 76 for
+/// a symbolic link at the name that is owned by neither this user nor
+/// root, which is never followed. Every failure once the new file exists
+/// removes it.
 Replacement SysOpenReplacement(const std::string& name, const std::string& typed = "");
 /// Flushes what was written to the disk itself.
 void SysSync(FileHandle handle, const std::string& name);
-/// Puts the new file, written and synced, in place of the old one in one
-/// step and syncs the directory; closes the new file, which ends its lock.
-/// A failure leaves the new file pending, for SysDiscard.
+/// Gives the new file, written and synced, the old file's owner, mode and
+/// extended attributes (or, without one, the mode of a file created at the
+/// name), puts it in place of the old one in one step and syncs the
+/// directory; closes the new file, which ends its lock. A failure leaves
+/// the new file pending, for SysDiscard.
 void SysReplace(Replacement& replacement);
 /// Closes and removes the new file; the old one stays as it was.
 void SysDiscard(Replacement& replacement);

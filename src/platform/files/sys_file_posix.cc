@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/files/access_rights.h"
+#include "platform/files/lock_holder.h"
 #include "platform/files/native_path.h"
 #include "platform/files/pending_files.h"
 #include "platform/support/failure.h"
@@ -188,47 +189,187 @@ bool StillAt(int fd, int directory, const std::string& name) {
          open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
-// Opens the new file of a bulletin and takes its lock. A file left there by
-// a run that was killed is taken over; one that another run holds is in
-// use. The file locked must still be the one at the name: a run that held
-// it may have put it in place meanwhile.
+// Creates a new file that only this user may open, exclusively: nothing
+// that stood at the name before, nor a link there, is ever opened.
+int CreateExclusively(int directory, const std::string& name) {
+  int fd;
+  do {
+    fd = openat(directory, name.c_str(),
+                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Takes the lock of an open file without waiting: 0, or the system error.
+int LockNow(int fd) {
+  int locked;
+  do {
+    locked = flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  return locked == 0 ? 0 : errno;
+}
+
+// Removes the file open on `fd` from the directory, where it is still the
+// one at `name`: the name may hold another run's file by now.
+void RemoveIfStillAt(int fd, int directory, const std::string& name) {
+  if (StillAt(fd, directory, name))
+    unlinkat(directory, name.c_str(), 0);
+}
+
+// Names the process that holds the lock where the system tells, so that
+// the sysop can look at a run that is stuck.
+[[noreturn]] void RaiseInUse(const std::string& shown, const std::string& holder = "") {
+  RaiseFailure(kFileInUse, shown + ": in use by another run of dayscan" +
+                               (holder.empty() ? "" : ", " + holder));
+}
+
+// Only what a run of this user leaves at a new file's name is a run's:
+// a regular file of this user, with no other name.
+bool LeftByARun(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == geteuid();
+}
+
+// What stands at a name, as a report says it.
+std::string KindOf(const struct stat& info) {
+  if (S_ISLNK(info.st_mode))
+    return "a symbolic link";
+  if (S_ISFIFO(info.st_mode))
+    return "a FIFO";
+  if (S_ISDIR(info.st_mode))
+    return "a directory";
+  if (!S_ISREG(info.st_mode))
+    return "a special file";
+  if (info.st_nlink != 1)
+    return "a file with " + std::to_string(info.st_nlink) + " links";
+  return "a file";
+}
+
+// Removes what stands at the new file's name and is no run's: it was put
+// there by someone else, who may hold it open or have given themselves
+// access to it. Where the directory does not let this user remove it (a
+// sticky one, say), the run refuses it, as it would a file it may not write.
+void RemoveWhatIsNoRuns(const Place& place, const std::string& new_name, const struct stat& found) {
+  if (!S_ISDIR(found.st_mode) && unlinkat(place.directory, new_name.c_str(), 0) == 0)
+    return;
+  const int error = S_ISDIR(found.st_mode) ? EISDIR : errno;
+  if (error == ENOENT)
+    return;
+  const std::string shown = place.directory_path + new_name;
+  if (error != EPERM && error != EACCES && error != EISDIR)
+    RaiseSystemError(error, shown);
+  const bool ours = found.st_uid == geteuid();
+  RaiseFailure(kAccessRefused, shown + ": " + KindOf(found) + " of user " +
+                                   std::to_string(found.st_uid) +
+                                   (ours ? "" : ", not dayscan's own") + "; not used");
+}
+
+// Removes a file that a run of this user left at the new file's name, once
+// its lock is free: the run was killed. The run then creates a new file of
+// its own, which nothing opened before can reach. One whose lock is held
+// is another run's, in use.
+void RemoveLeftOver(const Place& place, const std::string& new_name, const struct stat& found) {
+  const std::string shown = place.directory_path + new_name;
+  int fd = OpenAtRetryingSignals(place.directory, new_name,
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ELOOP)
+      return;  // gone or changed meanwhile: looked at again
+    RaiseSystemError(errno, shown);
+  }
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || opened.st_dev != found.st_dev || opened.st_ino != found.st_ino) {
+    close(fd);
+    return;
+  }
+  const int error = LockNow(fd);
+  if (error == 0 && StillAt(fd, place.directory, new_name) &&
+      unlinkat(place.directory, new_name.c_str(), 0) != 0 && errno != ENOENT) {
+    const int refused = errno;
+    close(fd);
+    RaiseSystemError(refused, shown);
+  }
+  const std::string holder = error == EWOULDBLOCK ? LockHolder(fd) : "";
+  close(fd);
+  if (error == EWOULDBLOCK)
+    RaiseInUse(shown, holder);
+  if (error != 0)
+    RaiseSystemError(error, shown);
+}
+
+// Creates the new file of a bulletin and takes its lock. Whatever stands
+// at the name first goes: a run's left-over file once its lock is free, a
+// file that is no run's where the directory allows. The file locked must
+// still be the one at the name: a run of this user may have taken it over
+// meanwhile. Every failure after the file is created removes it.
 int OpenLockedNewFile(const Place& place, const std::string& new_name) {
   const std::string shown = place.directory_path + new_name;
   for (int tries = 0; tries < 100; ++tries) {
-    int fd = OpenAtRetryingSignals(place.directory, new_name,
-                                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-      if (errno == ELOOP)
-        RaiseFailure(kAccessRefused, shown + ": a symbolic link stands at the new file's name");
+    int fd = CreateExclusively(place.directory, new_name);
+    if (fd >= 0) {
+      const int error = LockNow(fd);
+      if (error == 0 && StillAt(fd, place.directory, new_name))
+        return fd;
+      if (error != 0 && error != EWOULDBLOCK)
+        RemoveIfStillAt(fd, place.directory, new_name);
+      const std::string holder = error == EWOULDBLOCK ? LockHolder(fd) : "";
+      close(fd);
+      // Locked first by a run of this user, which takes it over.
+      if (error == EWOULDBLOCK)
+        RaiseInUse(shown, holder);
+      if (error != 0)
+        RaiseSystemError(error, shown);
+      continue;
+    }
+    if (errno != EEXIST)
+      RaiseSystemError(errno, shown);
+    struct stat found;
+    if (fstatat(place.directory, new_name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT)
+        continue;
       RaiseSystemError(errno, shown);
     }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
-      close(fd);
-      RaiseFailure(kAccessRefused, shown + ": not a file of dayscan's own");
-    }
-    int locked;
-    do {
-      locked = flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-      int error = errno;
-      close(fd);
-      if (error == EWOULDBLOCK)
-        RaiseFailure(kFileInUse, shown + ": in use by another run of dayscan");
-      RaiseSystemError(error, shown);
-    }
-    if (StillAt(fd, place.directory, new_name)) {
-      if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0) {
-        int error = errno;
-        close(fd);
-        RaiseSystemError(error, shown);
-      }
-      return fd;
-    }
-    close(fd);
+    if (LeftByARun(found))
+      RemoveLeftOver(place, new_name, found);
+    else
+      RemoveWhatIsNoRuns(place, new_name, found);
   }
-  RaiseFailure(kFileInUse, shown + ": in use by another run of dayscan");
+  RaiseInUse(shown);
+}
+
+// The permission bits that a file created here would have: those of the
+// user's umask, read by setting it back at once (no other thread of the
+// program creates files).
+mode_t CreatedFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Gives the new file, complete, what the old one has, just before it takes
+// the old one's place: until then only this user may open it. The owner
+// and group where this user may give them (EPERM: the file stays this
+// user's), then the permission bits, as a change of owner may clear some,
+// then the access control lists and other attributes. Without an old file,
+// the permissions that a file created at the name would have.
+void GiveOldFilesRights(const Replacement& replacement) {
+  const int fd = static_cast<int>(replacement.handle);
+  const int directory = static_cast<int>(replacement.directory);
+  struct stat old;
+  const bool exists =
+      fstatat(directory, replacement.target_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT)
+    RaiseSystemError(errno, replacement.target);
+  if (!exists || !S_ISREG(old.st_mode)) {
+    if (fchmod(fd, CreatedFileMode()) != 0)
+      RaiseSystemError(errno, replacement.path);
+    return;
+  }
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+    RaiseSystemError(errno, replacement.path);
+  if (fchmod(fd, old.st_mode & 07777) != 0)
+    RaiseSystemError(errno, replacement.path);
+  if (int error = KeepAccessRights(directory, replacement.target_name.c_str(), fd); error != 0)
+    RaiseSystemError(error, replacement.path);
 }
 
 }  // namespace
@@ -351,17 +492,9 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
     try {
       AddPending(replacement.path);
     } catch (...) {
+      RemoveIfStillAt(static_cast<int>(replacement.handle), place.directory, replacement.new_name);
       close(static_cast<int>(replacement.handle));
       throw;
-    }
-    if (exists) {
-      // Owner and group where this user may give them, else the new file
-      // stays ours; the permission bits after, as a change of owner may
-      // clear some of them.
-      const int fd = static_cast<int>(replacement.handle);
-      [[maybe_unused]] int owner_kept = fchown(fd, old.st_uid, old.st_gid);
-      [[maybe_unused]] int mode_kept = fchmod(fd, old.st_mode & 07777);
-      KeepAccessRights(place.directory, place.name.c_str(), fd);
     }
   } catch (...) {
     close(place.directory);
@@ -381,6 +514,7 @@ void SysSync(FileHandle handle, const std::string& name) {
 }
 
 void SysReplace(Replacement& replacement) {
+  GiveOldFilesRights(replacement);
   const int directory = static_cast<int>(replacement.directory);
   // No longer removed by a signal handler from here on: once renamed, the
   // new file's name may soon be another run's.
@@ -410,8 +544,8 @@ void SysDiscard(Replacement& replacement) {
   const int directory = static_cast<int>(replacement.directory);
   const int fd = static_cast<int>(replacement.handle);
   // Only the file this run wrote goes: the name may hold another by now.
-  if (fd >= 0 && directory >= 0 && StillAt(fd, directory, replacement.new_name))
-    unlinkat(directory, replacement.new_name.c_str(), 0);
+  if (fd >= 0 && directory >= 0)
+    RemoveIfStillAt(fd, directory, replacement.new_name);
   DropPending(replacement.path);
   if (fd >= 0)
     close(fd);

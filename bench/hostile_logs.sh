@@ -3,6 +3,9 @@
 # core and on two, and shows its peak memory:
 #   - a sparse node log of SPARSE_GIB GiB (default 100) with three records
 #     of today at its end;
+#   - a sparse node log of SCATTERED_TIB TiB (default 4) with about 36 KiB
+#     of records scattered in it, every tenth and the last of today, and,
+#     where strace is installed, the read calls it takes;
 #   - NodeCount 1000 in a log directory of 20,000 other files, no log there;
 #   - 512 MiB of lines "------------------[MM/DD/YY" of today, and 512 MiB
 #     of lines of today's stamp each below two separator lines.
@@ -16,6 +19,7 @@ set -eu
 program=$(realpath "$1")
 base=${2:-/tmp/dayscan-hostile}
 sparse_gib=${SPARSE_GIB:-100}
+scattered_tib=${SCATTERED_TIB:-4}
 today=$(date +%m/%d/%y)
 
 board() {  # board DIR NODE_COUNT
@@ -32,6 +36,30 @@ block = text * ((1 << 16) // len(text) + 1)
 with open(sys.argv[1], "wb") as f:
     for _ in range((int(sys.argv[2]) << 20) // len(block)):
         f.write(block)' "$@"
+}
+
+scatter_records() {  # scatter_records FILE TIB DATE: records at random places of a sparse file
+  python3 -c '
+import os, random, sys
+path, size, today = sys.argv[1], int(sys.argv[2]) << 40, sys.argv[3]
+count = 330  # about 36 KiB of records
+chosen = random.Random(28)
+places = sorted(chosen.randrange(0, size - 4096) for _ in range(count))
+with open(path, "wb") as log:
+    for n, place in enumerate(places):
+        day = today if n % 10 == 0 or n == count - 1 else "01/01/20"
+        os.pwrite(log.fileno(), ("------------------\r\n"
+                                 f"14:05 CALLER{n:03} [1] - TOWN at 2400 on {day} 14:05:00\r\n"
+                                 "14:09 Logged: 4 min, was online 4 min\r\n").encode(), place)
+    os.truncate(log.fileno(), size)' "$@"
+}
+
+reads() {  # reads WHAT DIR: the read calls of one run, as strace counts them
+  command -v strace >/dev/null || return 0
+  (cd "$2" && yes | strace -f -c -e trace=read,pread64,lseek -o strace.txt "$program" OUT \
+    >/dev/null || true)
+  printf '%-52s %s\n' "$1" "$(awk '$NF ~ /^(read|pread64|lseek)$/ { printf "%s %s  ", $NF, $4 }' \
+    "$2/strace.txt")"
 }
 
 measure() {  # measure WHAT DIR
@@ -54,6 +82,12 @@ record="------------------\r\n14:05 ANN [1] - TOWN at 2400 on $today 14:05:00\r\
 truncate -s "${sparse_gib}G" "$base/sparse/logs/ACTIVITY.001"
 printf '%b' "$record$record$record" >> "$base/sparse/logs/ACTIVITY.001"
 measure "sparse log of $sparse_gib GiB, three records at its end" "$base/sparse"
+
+board "$base/scattered" 1
+scatter_records "$base/scattered/logs/ACTIVITY.001" "$scattered_tib" "$today"
+measure "sparse log of $scattered_tib TiB, 36 KiB of records scattered" "$base/scattered"
+reads "  its calls (strace -c -f)" "$base/scattered"
+rm -rf "$base/scattered"
 
 board "$base/listing" 1000
 (cd "$base/listing/logs" && seq -f 'upload%05g.zip' 1 20000 | xargs touch)

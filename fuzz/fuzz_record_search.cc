@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,11 +56,13 @@ std::string Token(std::uint8_t byte) {
 
 struct Board {
   SearchShape quick;
+  bool quick_passes_holes = false;
   std::string include_local;
   std::vector<std::string> logs;
 };
 
-// The first three bytes shape the search; the rest are the logs, 0xFE
+// The first three bytes shape the search (and whether its runs of NUL
+// bytes are holes); the rest are the logs, 0xFE
 // between one node's log and the next, 0xFF taking the byte after it as
 // it stands.
 Board ReadBoard(const std::uint8_t* data, std::size_t size) {
@@ -73,6 +77,7 @@ Board ReadBoard(const std::uint8_t* data, std::size_t size) {
   // Starting threads costs the most of a run: one input in four gets them.
   board.quick.threads = shape[2] % 4 == 3 ? 1 + shape[2] / 4 % 4 : 1;
   board.include_local = shape[2] & 0x80 ? "NO" : "YES";
+  board.quick_passes_holes = (shape[2] & 0x40) != 0;
   board.logs.emplace_back();
   for (; at < size; ++at) {
     if (data[at] == 0xFE && board.logs.size() < kMostLogs) {
@@ -123,7 +128,26 @@ void PutLogs(MemoryFileSystem& system, const Board& board) {
     PutMemoryFile(system, LogFile(n + 1), board.logs[n]);
 }
 
-Outcome Scan(const Board& board, const SearchShape& shape) {
+// Where the data of the file open on `handle` goes on at `offset`: every
+// run of NUL bytes stands for a hole, as the system would tell of a sparse
+// file, so that the holes are as many and as small as NUL bytes can make.
+std::int64_t NextNonNul(MemoryFileSystem& system, FileHandle handle, std::int64_t offset) {
+  std::shared_ptr<const std::string> text;
+  {
+    std::lock_guard<std::mutex> hold(system.handles_lock);
+    auto open = system.handles.find(handle);
+    if (open == system.handles.end())
+      return offset;
+    text = open->second.data;
+  }
+  const auto at = static_cast<std::size_t>(offset);
+  if (at >= text->size())
+    return offset;
+  const std::size_t data = text->find_first_not_of('\0', at);
+  return static_cast<std::int64_t>(data == std::string::npos ? text->size() : data);
+}
+
+Outcome Scan(const Board& board, const SearchShape& shape, bool passes_holes) {
   Outcome outcome;
   MemoryFileSystem system;
   PutLogs(system, board);
@@ -131,6 +155,10 @@ Outcome Scan(const Board& board, const SearchShape& shape) {
     Console console;
     RunState run(console, kToday, "");
     run.files.ops = MemoryFileOps(system);
+    if (passes_holes)
+      run.files.ops.next_data = [&system](FileHandle handle, std::int64_t offset) {
+        return NextNonNul(system, handle, offset);
+      };
     run.settings.LogPath = "LOGS\\";
     run.settings.NodeCount = std::to_string(board.logs.size());
     run.settings.IncludeLocal = board.include_local;
@@ -159,8 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Board board = ReadBoard(data, size);
   SearchShape plain;
   plain.line_by_line = true;
-  Outcome expected = Scan(board, plain);
-  Outcome found = Scan(board, board.quick);
+  // The line-by-line search reads every NUL byte; the quick one may pass
+  // over them as holes, and both searches do then.
+  Outcome expected = Scan(board, plain, false);
+  Outcome found = Scan(board, board.quick, board.quick_passes_holes);
   Check(found.listed == expected.listed, "the same callers, field by field");
   // The same bits, a -0 or a NaN too: the counters must be the same floats.
   Check(

@@ -75,8 +75,20 @@ LogSearch::~LogSearch() {
 }
 
 bool LogSearch::Claimable() const {
-  return next_claim_ < pieces_ &&
-         next_claim_ < first_kept_ + static_cast<std::int64_t>(slots_.size());
+  return next_piece_ < pieces_ && claims_ < first_kept_ + static_cast<std::int64_t>(slots_.size());
+}
+
+std::int64_t LogSearch::PieceAfter(std::int64_t piece) const {
+  const std::int64_t next = piece + 1;
+  if (next >= pieces_ || !search_.next_data)
+    return next;
+  // A line begins right after a line end, and a hole holds only NUL bytes:
+  // where the byte before the next piece lies in a hole, no line begins
+  // before the byte after the hole's end, and the pieces that end by then
+  // hold nothing to search. Asked once a claim, under the claims' lock: one
+  // system call beside the search of a whole piece.
+  const std::int64_t data = search_.next_data(next * search_.piece_bytes - 1);
+  return std::clamp((data + 1) / search_.piece_bytes, next, pieces_);
 }
 
 void LogSearch::Work() {
@@ -91,21 +103,25 @@ void LogSearch::Work() {
 }
 
 void LogSearch::SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow& window) {
-  std::int64_t piece = next_claim_++;
+  const std::int64_t claim = claims_++;
+  const std::int64_t piece = next_piece_;
+  next_piece_ = PieceAfter(piece);
   lock.unlock();
   PieceFindings findings = SearchPieceOrGiveUp(search_, piece, window);
   lock.lock();
-  slots_[static_cast<std::size_t>(piece) % slots_.size()] = {
-      .piece = piece, .done = true, .findings = std::move(findings)};
+  slots_[static_cast<std::size_t>(claim) % slots_.size()] = {
+      .claim = claim, .done = true, .findings = std::move(findings)};
   changed_.notify_all();
 }
 
-const PieceFindings& LogSearch::WaitForFindings(std::int64_t piece) {
+const PieceFindings* LogSearch::WaitForFindings(std::int64_t claim) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    const Slot& slot = slots_[static_cast<std::size_t>(piece) % slots_.size()];
-    if (slot.piece == piece && slot.done)
-      return slot.findings;
+    if (claim >= claims_ && next_piece_ >= pieces_)
+      return nullptr;
+    const Slot& slot = slots_[static_cast<std::size_t>(claim) % slots_.size()];
+    if (slot.claim == claim && slot.done)
+      return &slot.findings;
     // The calling thread searches as well, rather than wait.
     if (Claimable()) {
       SearchNextPiece(lock, window_);
@@ -115,10 +131,10 @@ const PieceFindings& LogSearch::WaitForFindings(std::int64_t piece) {
   }
 }
 
-void LogSearch::Release(std::int64_t piece) {
+void LogSearch::Release(std::int64_t claim) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    first_kept_ = piece + 1;
+    first_kept_ = claim + 1;
   }
   changed_.notify_all();
 }
@@ -195,12 +211,14 @@ std::int64_t LogSearch::NextReadingPlace(std::int64_t from) {
   // search knows how it goes on.
   if (!StartsLine(from))
     return from;
-  for (; walk_piece_ < pieces_; ++walk_piece_, walk_header_ = 0) {
-    if (std::optional<std::int64_t> place = NextInPiece(WaitForFindings(walk_piece_), from))
+  for (;; ++walk_claim_, walk_header_ = 0) {
+    const PieceFindings* findings = WaitForFindings(walk_claim_);
+    if (!findings)
+      return from;
+    if (std::optional<std::int64_t> place = NextInPiece(*findings, from))
       return *place;
-    Release(walk_piece_);
+    Release(walk_claim_);
   }
-  return from;
 }
 
 }  // namespace dayscan

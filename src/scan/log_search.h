@@ -51,7 +51,7 @@ struct LogSearch {
 
  private:
   struct Slot {
-    std::int64_t piece = -1;
+    std::int64_t claim = -1;
     bool done = false;
     PieceFindings findings;
   };
@@ -60,11 +60,15 @@ struct LogSearch {
   /// Claims the next piece, searches it with `lock` let go, and stores what
   /// it found; `lock` holds mutex_ before and after.
   void SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow& window);
-  /// The findings of `piece`, searched by the calling thread when no other
-  /// has claimed it yet.
-  const PieceFindings& WaitForFindings(std::int64_t piece);
-  void Release(std::int64_t piece);
+  /// The findings of the piece claimed `claim`th, searched by the calling
+  /// thread when no other has claimed it yet; nothing when no piece is left
+  /// to claim that many.
+  const PieceFindings* WaitForFindings(std::int64_t claim);
+  void Release(std::int64_t claim);
   bool Claimable() const;
+  /// The first piece after `piece` in which a line may begin: those that lie
+  /// in a hole hold none, and are passed over as a whole.
+  std::int64_t PieceAfter(std::int64_t piece) const;
   bool StartsLine(std::int64_t at) const;
   /// Whether the line-by-line search, reading from `from`, reads the line
   /// of `header` as a header line; nothing when that cannot be told here.
@@ -79,16 +83,19 @@ struct LogSearch {
 
   PieceSearch search_;
   std::int64_t pieces_ = 0;
-  std::vector<Slot> slots_;  // piece n is held in slot n % size
+  // The pieces are claimed in order, each piece in which a line may begin
+  // (PieceAfter); the one claimed nth is held in slot n % size.
+  std::vector<Slot> slots_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::int64_t next_claim_ = 0;
-  std::int64_t first_kept_ = 0;  // the pieces before it are done with
+  std::int64_t next_piece_ = 0;  // the next to claim; pieces_ when none is left
+  std::int64_t claims_ = 0;      // how many have been claimed
+  std::int64_t first_kept_ = 0;  // the claims before it are done with
   bool stopping_ = false;
   std::vector<std::thread> workers_;
   PieceWindow window_;  // the calling thread's
   // Where the walk through the findings stands.
-  std::int64_t walk_piece_ = 0;
+  std::int64_t walk_claim_ = 0;
   std::size_t walk_header_ = 0;
 };
 

@@ -69,13 +69,16 @@ std::string Describe(const ScanOutcome& outcome) {
 
 // Writes node 2's log beside node 1's, and expects every shape of the
 // search to find in them what the line-by-line search finds reading every
-// byte, the NUL bytes of holes included.
+// byte, the NUL bytes of holes included (or, where `reference_passes_holes`,
+// passing over them as it does in a run).
 void ExpectEveryShapeFindsTheSame(const std::vector<SearchShape>& shapes,
-                                  std::string_view include_local = "YES") {
+                                  std::string_view include_local = "YES",
+                                  bool reference_passes_holes = false) {
   WriteTestLog(2, TestRecord(TodayHeader("NEXT")));
   SearchShape line_by_line;
   line_by_line.line_by_line = true;
-  const std::string expected = Describe(ScanTestLogs("2", include_local, line_by_line, false));
+  const std::string expected =
+      Describe(ScanTestLogs("2", include_local, line_by_line, reference_passes_holes));
   for (const SearchShape& shape : shapes) {
     SCOPED_TRACE(shape.line_by_line ? "line by line" : ShapeName(shape));
     EXPECT_EQ(Describe(ScanTestLogs("2", include_local, shape)), expected);
@@ -199,6 +202,26 @@ void WriteSparseLog(int node, const std::vector<std::pair<std::string, std::uint
   }
 }
 
+// `text` and a line of 'x' after it that ends it `length` bytes after its start.
+std::string FilledTo(const std::string& text, std::size_t length) {
+  return text + std::string(length - text.size() - 2, 'x') + "\r\n";
+}
+
+// A log whose separator line ends right at a piece's border (of 4096 and
+// of 65536 bytes), where a hole begins: the line right after it begins at
+// the hole's start and runs on into the header line after the hole, too
+// long to read, and a failure there. The piece the hole begins in holds the
+// beginning of a line, and is searched.
+std::vector<std::pair<std::string, std::uintmax_t>> HoleAtABorderInAHeaderLine(
+    std::uintmax_t hole) {
+  const std::string separator_line = std::string(kSeparator) + "\r\n";
+  return {{FilledTo(TestRecord(TodayHeader("ANN")), 65536 - separator_line.size()) + separator_line,
+           hole},
+          {" 14:05 CUT [1] - TOWN at 2400 on 03/14/95 14:05:00\r\n14:09 Logged: 4 min, w\r\n" +
+               TestRecord(TodayHeader("BOB")),
+           0}};
+}
+
 // A sparse log is searched as if its holes were read: the line-by-line
 // search and the quick one, past the holes, find what the line-by-line
 // search finds reading every NUL byte. Holes longer than a line is read
@@ -248,6 +271,7 @@ TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
       {"a hole at the end of the log", {{TestRecord(TodayHeader("ANN")), kHole}}},
       {"a hole after a separator line at the end of the log",
        {{TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}), kHole}}},
+      {"a hole from a piece's border, in a header line", HoleAtABorderInAHeaderLine(kHole)},
   };
   std::vector<SearchShape> shapes = {MachineSearchShape(), SearchShape{.line_by_line = true}};
   for (std::int64_t piece : {4096, 1 << 16})
@@ -258,6 +282,42 @@ TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
     ScopedTempDir dir;
     WriteSparseLog(1, c.parts);
     ExpectEveryShapeFindsTheSame(shapes);
+  }
+}
+
+// Holes over a million pieces each are passed over as a whole, and what
+// stands between them is found as the line-by-line search finds it passing
+// over the holes, as the table above checks it on holes it can read.
+TEST(LogSearch, HolesOverManyPieces) {
+  constexpr std::uintmax_t kHole = std::uintmax_t{4} << 30;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::uintmax_t>> parts;
+  } cases[] = {
+      {"records before and after a hole, one of today right after it",
+       {{TestRecord(TodayHeader("ANN")) + TestRecord(OtherDayHeader("OLD")), kHole},
+        {TestRecord(TodayHeader("BOB")) + TestRecord(OtherDayHeader("OLD")) +
+             TestRecord(TodayHeader("CID")),
+         0}}},
+      {"holes one after another and at the end",
+       {{TestRecord(TodayHeader("ANN")), kHole},
+        {TestRecord(OtherDayHeader("OLD")), kHole},
+        {TestRecord(TodayHeader("BOB")), kHole}}},
+      {"a hole inside a header line of today",
+       {{TestRecord(TodayHeader("ANN")) + LogLines({kSeparator}) + "14:05 CUT [1] - TOWN", kHole},
+        {" at 2400 on 03/14/95 14:05:00\r\n" + TestRecord(TodayHeader("BOB")), 0}}},
+      {"a hole from a piece's border, in a header line", HoleAtABorderInAHeaderLine(kHole)},
+  };
+  std::vector<SearchShape> shapes = {MachineSearchShape()};
+  for (std::int64_t piece : {4096, 1 << 16}) {
+    for (int threads : {1, 3})
+      shapes.push_back(SearchShape{.threads = threads, .piece_bytes = piece, .read_bytes = 4096});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteSparseLog(1, c.parts);
+    ExpectEveryShapeFindsTheSame(shapes, "YES", true);
   }
 }
 

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "bulletin/bulletin_test_util.h"
 #include "bulletin/rip_bulletin.h"
 #include "platform/console/console.h"
 #include "platform/files/files.h"
+#include "platform/system/date.h"
+#include "run/run.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
+#include "testing/sys_file_memory.h"
 #include "testing/test_child.h"
 #include "testing/test_util.h"
 
@@ -163,6 +168,117 @@ TEST(Finish, RipFailureIsReportedAndEndsWithStatus1) {
   EXPECT_EQ(test.console.whole_rows[11], report);
   EXPECT_EQ(test.console.row, 13);
   EXPECT_EQ(test.console.column, 1);
+}
+
+constexpr char kOldBulletin[] = "yesterday\r\n";
+constexpr char kOldRipBulletin[] = "yesterday's RIP\r\n";
+
+// A board in memory whose run writes both bulletins beside old ones.
+void PutBoardWithBothBulletins(MemoryFileSystem& board, bool old_bulletin = true) {
+  PutMemoryFile(board, "Dayscan.Dat", NumberedColourCodes());
+  PutMemoryFile(board, "DAYSCAN.CFG", SettingsFile("LOGS", "1"));
+  PutMemoryFile(board, "LOGS/ACTIVITY.001",
+                "----------------------------------------\r\n"
+                "08:15 NIGHT OWL [2] - SPRINGFIELD, IL at 14400 on 06/14/94 08:15:09\r\n"
+                "08:38 Logged: 23 min, was online 23 min\r\n");
+  PutMemoryFile(board, kRipTemplate, Numbered("T", 8));
+  if (old_bulletin)
+    PutMemoryFile(board, kTestBulletin, kOldBulletin);
+  PutMemoryFile(board, kTestRipBulletin, kOldRipBulletin);
+}
+
+std::string ScreenText(const Console& console) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row)
+    text += RowText(console, row) + "\n";
+  return text;
+}
+
+int RunOnBoard(MemoryFileSystem& board) {
+  Console console;
+  return RunDayscan(
+      console,
+      [] {
+        return Date{6, 14, 1994};
+      },
+      "today", MemoryFileOps(board));
+}
+
+// What a run left of the bulletins: each the old one or the whole new one,
+// and no file of the run's own.
+void ExpectOldOrWholeNew(const MemoryFileSystem& board, const std::string& new_bulletin,
+                         const std::string& new_rip_bulletin) {
+  const std::string bulletin = MemoryFileText(board, kTestBulletin);
+  const std::string rip_bulletin = MemoryFileText(board, kTestRipBulletin);
+  EXPECT_TRUE(bulletin == kOldBulletin || bulletin == new_bulletin) << bulletin;
+  EXPECT_TRUE(rip_bulletin == kOldRipBulletin || rip_bulletin == new_rip_bulletin) << rip_bulletin;
+  EXPECT_FALSE(bulletin == kOldBulletin && rip_bulletin != kOldRipBulletin);
+  EXPECT_EQ(board.nodes.count("TODAY.BB$"), 0u);
+  EXPECT_EQ(board.nodes.count("TODAY.RI$"), 0u);
+  EXPECT_TRUE(board.locked.empty());
+  EXPECT_TRUE(board.handles.empty());
+}
+
+// One write refused at each write call of the run, the later ones going
+// through: no bulletin of which a write was refused is put in place, nor a
+// RIP bulletin made from it; status 0 only for the whole new pair.
+TEST(PairInPlace, OneFailedWriteAtEachCallLeavesTheOldBulletins) {
+  MemoryFileSystem whole;
+  PutBoardWithBothBulletins(whole);
+  ASSERT_EQ(RunOnBoard(whole), 0);
+  const std::string new_bulletin = MemoryFileText(whole, kTestBulletin);
+  const std::string new_rip_bulletin = MemoryFileText(whole, kTestRipBulletin);
+  const int text_writes =
+      static_cast<int>(std::count(new_bulletin.begin(), new_bulletin.end(), '\n'));
+  ASSERT_GT(whole.writes, text_writes);
+  for (int failing = 1; failing <= std::max(40, whole.writes); ++failing) {
+    SCOPED_TRACE("write call " + std::to_string(failing) + " of " + std::to_string(whole.writes) +
+                 " failed");
+    MemoryFileSystem board;
+    PutBoardWithBothBulletins(board);
+    board.failing_write = failing;
+    const int status = RunOnBoard(board);
+    ExpectOldOrWholeNew(board, new_bulletin, new_rip_bulletin);
+    // A write of the text bulletin keeps both old; one of the RIP
+    // bulletin keeps the old RIP bulletin beside the new text bulletin.
+    const bool failed = failing <= whole.writes;
+    EXPECT_EQ(status, failed ? 1 : 0);
+    EXPECT_EQ(MemoryFileText(board, kTestBulletin),
+              failing <= text_writes ? kOldBulletin : new_bulletin);
+    EXPECT_EQ(MemoryFileText(board, kTestRipBulletin), failed ? kOldRipBulletin : new_rip_bulletin);
+  }
+}
+
+// A rename of the pair that fails: the text bulletin already in place is
+// put back, so both stay old, with an old text bulletin or without one.
+TEST(PairInPlace, FailedRenameLeavesBothOld) {
+  struct Case {
+    const char* failing;
+    bool old_bulletin;
+  } cases[] = {{kTestBulletin, true}, {kTestRipBulletin, true}, {kTestRipBulletin, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.failing) + (c.old_bulletin ? "" : ", no old text bulletin"));
+    MemoryFileSystem board;
+    PutBoardWithBothBulletins(board, c.old_bulletin);
+    board.failing_replaces.insert(c.failing);
+    Console console;
+    EXPECT_EQ(RunDayscan(
+                  console,
+                  [] {
+                    return Date{6, 14, 1994};
+                  },
+                  "today", MemoryFileOps(board)),
+              1);
+    EXPECT_EQ(MemoryFileText(board, kTestBulletin), c.old_bulletin ? kOldBulletin : "");
+    EXPECT_EQ(board.nodes.count(kTestBulletin), c.old_bulletin ? 1u : 0u);
+    EXPECT_EQ(MemoryFileText(board, kTestRipBulletin), kOldRipBulletin);
+    ExpectOldOrWholeNew(board, "", "");
+    // The row is cut at the screen's width.
+    const std::string cause =
+        "DAYSCAN: bulletin not replaced: " + std::string(c.failing) + ": input/output error";
+    EXPECT_NE(ScreenText(console).find(cause + "; the old bulletins"), std::string::npos)
+        << ScreenText(console);
+  }
 }
 
 }  // namespace

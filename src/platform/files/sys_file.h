@@ -72,10 +72,10 @@ struct Replacement {
   std::string target;                // the file it replaces, a trusted link followed
   Placed placed = Placed::kNo;
   /// Where the old file was exchanged with the new one, it stands at the new
-  /// file's name until SysKeepReplaced; these tell it, where the system does.
+  /// file's name until SysKeepReplaced, open here and locked, so that
+  /// another run waits for it as for the new file.
   bool old_kept = false;
-  std::uint64_t old_device = 0;
-  std::uint64_t old_file = 0;
+  FileHandle old_handle = kNoHandle;
 };
 
 /// Creates the new file for `name`, with the old file's owner, permissions

@@ -257,6 +257,29 @@ bool RenameToFreeName(int directory, const char* from, const char* to) {
          renameat(directory, from, directory, to) == 0;
 }
 
+// The old file at `name`, a regular one, opened and locked as a new file is,
+// for as long as it stands at the new file's name; -1 where it cannot be.
+int OpenLockedOldFile(int directory, const std::string& name) {
+  int fd = OpenAtRetryingSignals(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    fd = OpenAtRetryingSignals(directory, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return -1;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      !StillAt(fd, directory, name)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void CloseOldFile(Replacement& replacement) {
+  if (replacement.old_handle != kNoHandle)
+    close(static_cast<int>(replacement.old_handle));
+  replacement.old_handle = kNoHandle;
+}
+
 // Takes back a new file put in place, while it is still the one at the
 // name: the old file exchanged back, or, where there was none, the new one
 // moved back to its own name. Left in place when that fails.
@@ -272,6 +295,7 @@ void PutBack(Replacement& replacement) {
     return;
   replacement.placed = Placed::kNo;
   replacement.old_kept = false;
+  CloseOldFile(replacement);
 }
 
 }  // namespace
@@ -432,13 +456,15 @@ void SysReplace(Replacement& replacement) {
   DropPending(replacement.path);
   struct stat old;
   const bool exists = fstatat(directory, to, &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exists && S_ISREG(old.st_mode) && Exchange(directory, from, to)) {
+  const int old_fd = exists ? OpenLockedOldFile(directory, replacement.target_name) : -1;
+  if (old_fd >= 0 && Exchange(directory, from, to)) {
     replacement.placed = Placed::kUndoable;
     replacement.old_kept = true;
-    replacement.old_device = static_cast<std::uint64_t>(old.st_dev);
-    replacement.old_file = static_cast<std::uint64_t>(old.st_ino);
+    replacement.old_handle = old_fd;
     return;
   }
+  if (old_fd >= 0)
+    close(old_fd);
   // Where the exchange cannot be made, a rename: whatever kept the exchange
   // from being made fails it alike.
   if (renameat(directory, from, directory, to) != 0)
@@ -451,13 +477,11 @@ void SysKeepReplaced(Replacement& replacement) {
   const int directory = static_cast<int>(replacement.directory);
   if (replacement.old_kept) {
     // Only the old file goes: the name may hold another by now.
-    struct stat left;
-    if (fstatat(directory, replacement.new_name.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 &&
-        static_cast<std::uint64_t>(left.st_dev) == replacement.old_device &&
-        static_cast<std::uint64_t>(left.st_ino) == replacement.old_file)
+    if (StillAt(static_cast<int>(replacement.old_handle), directory, replacement.new_name))
       unlinkat(directory, replacement.new_name.c_str(), 0);
     replacement.old_kept = false;
   }
+  CloseOldFile(replacement);
   replacement.placed = Placed::kForGood;
   // The new name itself reaches the disk with the directory. A directory
   // opened only as a path (EBADF), or on a file system that cannot sync
@@ -482,6 +506,7 @@ void SysDiscard(Replacement& replacement) {
   const int fd = static_cast<int>(replacement.handle);
   if (replacement.placed == Placed::kUndoable && fd >= 0 && directory >= 0)
     PutBack(replacement);
+  CloseOldFile(replacement);
   // Only the file this run wrote goes: the name may hold another by now.
   if (replacement.placed == Placed::kNo && fd >= 0 && directory >= 0 &&
       StillAt(fd, directory, replacement.new_name))

@@ -1,12 +1,16 @@
 #include "run/finish.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_end.h"
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/rip_bulletin.h"
 #include "platform/console/console.h"
 #include "platform/console/signal_run_line.h"
+#include "platform/console/terminal.h"
 #include "platform/files/files.h"
 #include "platform/support/failure.h"
 #include "run/error_recovery.h"
@@ -39,13 +43,38 @@ std::string BuildRipBulletinIfTemplate(RunState& run) {
     if (ProbeFile(run.files, kRipTemplateChannel, kRipTemplate).length > 0) {
       BuildRipBulletin(run);
       CloseAll(run.files);
-      PutInPlace(run.files, run.RipPath);
-      run.summary.rip_replaced = true;
     }
   } catch (const Failure& failure) {
     return AbandonRipBulletin(run, failure);
   }
   return "";
+}
+
+bool Replaced(const Placing& placing, const std::string& name) {
+  return std::find(placing.replaced.begin(), placing.replaced.end(), name) !=
+         placing.replaced.end();
+}
+
+// What the run line says last of the bulletins in place: a signal after the
+// step finds it true.
+std::string_view RunLineEnd(const RunState& run, bool with_rip) {
+  if (!run.summary.bulletin_replaced)
+    return ", old bulletins kept";
+  if (with_rip && !run.summary.rip_replaced)
+    return ", new bulletin in place, old RIP bulletin kept";
+  return ", new bulletins in place";
+}
+
+std::string Report(const RunState& run, const Placing& placing, bool with_rip) {
+  if (!placing.failure)
+    return "";
+  const std::string cause = CauseOf(*placing.failure);
+  if (!run.summary.bulletin_replaced)
+    return "DAYSCAN: bulletin not replaced: " + cause +
+           (with_rip ? "; the old bulletins are kept" : "; the old one is kept");
+  if (with_rip && !run.summary.rip_replaced)
+    return "DAYSCAN: RIP bulletin not replaced: " + cause + "; the old one is kept";
+  return "DAYSCAN: " + cause;
 }
 
 }  // namespace
@@ -62,13 +91,24 @@ std::string RipStep(RunState& run) {
 
 std::string PutBulletinInPlace(RunState& run) {
   run.files.retry = kRetryQuietly;
-  try {
-    PutInPlace(run.files, run.BulletinPath);
-  } catch (const Failure& failure) {
-    DiscardNewFiles(run.files);
-    return "DAYSCAN: bulletin not replaced: " + CauseOf(failure) + "; the old one is kept";
+  const bool with_rip = IsWritten(run.files, run.RipPath);
+  std::vector<std::string> names{run.BulletinPath};
+  if (with_rip)
+    names.push_back(run.RipPath);
+  Placing placing;
+  {
+    // The text bulletin goes first: whatever stops the step, the two are
+    // both old, both new, or the text bulletin new beside the old RIP
+    // bulletin, as a RIP step that fails leaves them; a new RIP bulletin
+    // never stands beside an old text bulletin. No signal comes between
+    // the renames, and one after them finds the run line saying which.
+    EndSignalsHeld held;
+    placing = PutAllInPlace(run.files, names);
+    run.summary.bulletin_replaced = Replaced(placing, run.BulletinPath);
+    run.summary.rip_replaced = with_rip && Replaced(placing, run.RipPath);
+    SetSignalRunLineEnd(RunLineEnd(run, with_rip));
   }
-  return "";
+  return Report(run, placing, with_rip);
 }
 
 void Finish(RunState& run) {
@@ -92,9 +132,6 @@ void Finish(RunState& run) {
   if (bulletin_report.empty()) {
     rip_report = RipStep(run);
     bulletin_report = PutBulletinInPlace(run);
-    run.summary.bulletin_replaced = bulletin_report.empty();
-    if (run.summary.bulletin_replaced)
-      SetSignalRunLineEnd(", new bulletins in place");
   }
   LeaveStatusScreen(run.console);
   // From row 12 down, below the status screen: what left the bulletins

@@ -334,6 +334,61 @@ TEST(LiveBoard, SignalWithoutATerminalLeavesTheOldBulletinAndARunLine) {
   }
 }
 
+// Both bulletins are put in place as one step: SIGTERM at any moment of it,
+// each rename included, leaves both old or both new, and the run line says
+// which.
+TEST(LiveBoard, SignalAtEachRenameLeavesBothBulletinsOldOrBothNew) {
+  if (RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell to start the program";
+  struct Case {
+    const char* step;
+    bool replaced;
+  } cases[] = {
+      {"new-file-OUT.RIP", false}, {"replace-OUT.BBS", true},  {"replace-OUT.RIP", true},
+      {"replaced-OUT.BBS", true},  {"replaced-OUT.RIP", true}, {"pause-4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ScopedTempDir dir;
+    WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}});
+    WriteFile("DAYSCAN.RIP", Lines("RIP", 8));
+    WriteFile("OUT.BBS", kOldBulletin);
+    WriteFile("OUT.RIP", kOldRipBulletin);
+    const std::set<std::string> board = FilesHere();
+    const Holds holds(dir.path, {c.step});
+    int status = -1;
+    std::thread program([&] {
+      status = RunCommand("sh -c " + ShellQuote("echo $$ > pid.txt; exec " + holds.Program() +
+                                                " OUT </dev/null >screen.txt 2>&1"))
+                   .status;
+    });
+    const bool held = holds.WaitHeld(c.step);
+    EXPECT_TRUE(held) << "last step: " << holds.LastStep();
+    RunCommand("kill -TERM " + std::to_string(std::stoi(ReadFile("pid.txt"))));
+    holds.Release(c.step);
+    program.join();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(status, 143);
+    const std::string bulletin = ReadFile("OUT.BBS");
+    const std::string rip_bulletin = ReadFile("OUT.RIP");
+    if (c.replaced) {
+      EXPECT_TRUE(IsWholeBulletin(bulletin)) << bulletin;
+      EXPECT_NE(rip_bulletin.find("ANN"), std::string::npos) << rip_bulletin;
+    } else {
+      EXPECT_EQ(bulletin, kOldBulletin);
+      EXPECT_EQ(rip_bulletin, kOldRipBulletin);
+    }
+    const std::string screen = ReadFile("screen.txt");
+    const std::string line = screen.substr(0, screen.find('\n'));
+    EXPECT_TRUE(line.ends_with(std::string(", ended by SIGTERM, exit status 143, ") +
+                               (c.replaced ? "new bulletins in place" : "old bulletins kept")))
+        << screen;
+    std::set<std::string> left = BoardFilesLeft();
+    left.erase("screen.txt");
+    EXPECT_EQ(left, board);
+  }
+}
+
 // The limits that cron or a service manager may set. A write past the file
 // size limit fails as on a full disk; the CPU time limit ends the run by
 // SIGXCPU, the hard limit too (the kernel would end it by SIGKILL there, so

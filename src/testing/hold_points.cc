@@ -95,6 +95,9 @@ FileOps HeldFileOps(HoldPoints& holds) {
   ops.replace = [&holds](Replacement& replacement) {
     ReachStep(holds, "replace-" + BaseName(replacement.target));
     SysReplace(replacement);
+  };
+  ops.keep_replaced = [&holds](Replacement& replacement) {
+    SysKeepReplaced(replacement);
     ReachStep(holds, "replaced-" + BaseName(replacement.target));
   };
   return ops;

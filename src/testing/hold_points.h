@@ -7,7 +7,8 @@
 //   open-NAME            the file NAME opened (a node's log: open-ACTIVITY.002)
 //   new-file-NAME        the new file that will replace NAME created
 //   replace-NAME         the new file complete and closed, NAME not yet replaced
-//   replaced-NAME        NAME replaced by the new file
+//   replaced-NAME        NAME replaced by the new file for good: with the
+//                        bulletins, after both renames
 //   line-NAME-N          line N of the file NAME read (with the block it came in)
 //   pause-N              the Nth pause of the run begun
 //

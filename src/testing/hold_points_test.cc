@@ -46,8 +46,8 @@ TEST(HoldPoints, TheTestBuildHoldsAtEachStepInTurn) {
   WriteBoard("2", {{"ACTIVITY.001", TodayRecord("ANN")}, {"ACTIVITY.002", TodayRecord("BOB")}});
   WriteFile("DAYSCAN.RIP", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
   WriteFile("OUT.BBS", kOld);
-  // The steps in the order the run takes them: the RIP bulletin is put in
-  // place first, the text bulletin last.
+  // The steps in the order the run takes them: both bulletins written, then
+  // put in place as a pair, the text bulletin first.
   const StepCase cases[] = {
       {"pause-1", [] { return !FileExists(kNewFile); }},
       {"new-file-OUT.BBS", [] { return FileExists(kNewFile) && ReadFile("OUT.BBS") == kOld; }},
@@ -59,15 +59,24 @@ TEST(HoldPoints, TheTestBuildHoldsAtEachStepInTurn) {
                 !FileExists("OUT.RIP") && ReadFile("OUT.BBS") == kOld;
        }},
       {"line-DAYSCAN.RIP-7", [] { return FileExists(kNewRipFile) && !FileExists("OUT.RIP"); }},
-      {"replaced-OUT.RIP",
-       [] {
-         return ReadFile("OUT.RIP").find("@PAUSE@") != std::string::npos &&
-                ReadFile("OUT.BBS") == kOld;
-       }},
       {"replace-OUT.BBS",
-       [] { return EndsWithPause(ReadFile(kNewFile)) && ReadFile("OUT.BBS") == kOld; }},
+       [] {
+         return EndsWithPause(ReadFile(kNewFile)) && FileExists(kNewRipFile) &&
+                !FileExists("OUT.RIP") && ReadFile("OUT.BBS") == kOld;
+       }},
+      // Between the two renames: the old text bulletin kept at the new
+      // file's name until both are in place.
+      {"replace-OUT.RIP",
+       [] {
+         return EndsWithPause(ReadFile("OUT.BBS")) && ReadFile(kNewFile) == kOld &&
+                FileExists(kNewRipFile) && !FileExists("OUT.RIP");
+       }},
       {"replaced-OUT.BBS",
-       [] { return !FileExists(kNewFile) && EndsWithPause(ReadFile("OUT.BBS")); }},
+       [] {
+         return !FileExists(kNewFile) && EndsWithPause(ReadFile("OUT.BBS")) &&
+                ReadFile("OUT.RIP").find("@PAUSE@") != std::string::npos;
+       }},
+      {"replaced-OUT.RIP", [] { return !FileExists(kNewRipFile) && FileExists("OUT.RIP"); }},
   };
   std::vector<std::string> steps;
   for (const StepCase& c : cases)

@@ -236,6 +236,8 @@ void Write(MemoryFileSystem& system, FileHandle handle, const char* data, std::s
   MemoryHandle& open = HandleOf(system, handle, name);
   if (!open.writable)
     Raise(kDeviceIoError, name, "bad file descriptor");
+  if (++system.writes == system.failing_write)
+    Raise(kDiskFull, name, "the disk is full");
   std::string& text = *open.data;
   if (text.size() < open.position + size)
     text.resize(open.position + size);
@@ -287,7 +289,12 @@ void Release(MemoryFileSystem& system, Replacement& replacement) {
   replacement.handle = kNoHandle;
 }
 
+// The new file goes to the old one's name and the old one, where it is
+// spelt as that name, to the new file's, as an exchange of the two; one
+// spelt otherwise is gone at once.
 void Replace(MemoryFileSystem& system, Replacement& replacement) {
+  if (system.failing_replaces.count(replacement.target))
+    Raise(kDeviceIoError, replacement.target, "input/output error");
   auto from = system.nodes.find(replacement.path);
   if (from == system.nodes.end())
     Raise(kFileNotFound, replacement.path, "not found");
@@ -296,23 +303,57 @@ void Replace(MemoryFileSystem& system, Replacement& replacement) {
     RaiseDirectory(replacement.target);
   MemoryNode moved = from->second;
   system.nodes.erase(from);
-  // The old file may be spelt otherwise than the name it now goes by.
+  replacement.placed = Placed::kUndoable;
   std::string directory = ParentOf(replacement.target);
   auto old = FindEntry(system, directory,
                        replacement.target.substr(directory.empty() ? 0 : directory.size() + 1));
-  if (old != system.nodes.end() && old->first != replacement.target)
+  if (old != system.nodes.end() && old->first == replacement.target) {
+    system.nodes[replacement.path] = old->second;
+    replacement.old_kept = true;
+  } else if (old != system.nodes.end()) {
     system.nodes.erase(old);
+    replacement.placed = Placed::kForGood;
+  }
   system.nodes[replacement.target] = moved;
+}
+
+// Whether the file at `path` is the one open on the replacement's handle.
+bool HoldsNewFile(MemoryFileSystem& system, const Replacement& replacement,
+                  const std::string& path) {
+  auto open = system.handles.find(replacement.handle);
+  auto at = system.nodes.find(path);
+  return open != system.handles.end() && at != system.nodes.end() &&
+         at->second.data == open->second.data;
+}
+
+void KeepReplaced(MemoryFileSystem& system, Replacement& replacement) {
+  if (replacement.old_kept)
+    system.nodes.erase(replacement.path);
+  replacement.old_kept = false;
+  replacement.placed = Placed::kForGood;
   Release(system, replacement);
 }
 
+// The old file, or no file, back at the old one's name.
+void PutBack(MemoryFileSystem& system, Replacement& replacement) {
+  if (!HoldsNewFile(system, replacement, replacement.target))
+    return;
+  MemoryNode placed = system.nodes[replacement.target];
+  if (replacement.old_kept)
+    system.nodes[replacement.target] = system.nodes[replacement.path];
+  else
+    system.nodes.erase(replacement.target);
+  system.nodes[replacement.path] = placed;
+  replacement.placed = Placed::kNo;
+  replacement.old_kept = false;
+}
+
 void Discard(MemoryFileSystem& system, Replacement& replacement) {
+  if (replacement.placed == Placed::kUndoable)
+    PutBack(system, replacement);
   // Only the file this run wrote goes: the name may hold another by now.
-  auto open = system.handles.find(replacement.handle);
-  auto left = system.nodes.find(replacement.path);
-  if (open != system.handles.end() && left != system.nodes.end() &&
-      left->second.data == open->second.data)
-    system.nodes.erase(left);
+  if (replacement.placed == Placed::kNo && HoldsNewFile(system, replacement, replacement.path))
+    system.nodes.erase(replacement.path);
   Release(system, replacement);
 }
 
@@ -364,6 +405,10 @@ FileOps MemoryFileOps(MemoryFileSystem& system) {
   ops.replace = [&system](Replacement& replacement) {
     std::lock_guard<std::mutex> hold(system.handles_lock);
     Replace(system, replacement);
+  };
+  ops.keep_replaced = [&system](Replacement& replacement) {
+    std::lock_guard<std::mutex> hold(system.handles_lock);
+    KeepReplaced(system, replacement);
   };
   ops.discard = [&system](Replacement& replacement) {
     std::lock_guard<std::mutex> hold(system.handles_lock);

@@ -47,6 +47,12 @@ struct MemoryFileSystem {
   std::set<std::string> locked;
   /// Those of the system the program is built for.
   SysFileRules rules = SystemFileRules();
+  /// Faults a test sets: the write call of that number (from 1) fails as on
+  /// a full disk, the later ones go through; putting a new file in place of
+  /// a file named here fails as an I/O error. `writes` counts the calls.
+  int failing_write = 0;
+  int writes = 0;
+  std::set<std::string> failing_replaces;
 };
 
 /// The operations on `system`, which must outlive them.

@@ -503,4 +503,15 @@ TerminalGuard::~TerminalGuard() {
   g_terminal.keys_fd = -1;
 }
 
+static_assert(sizeof(sigset_t) <= sizeof(EndSignalsHeld) && alignof(sigset_t) <= 16);
+
+EndSignalsHeld::EndSignalsHeld() {
+  sigset_t held = HandledSignals();
+  sigprocmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(before_));
+}
+
+EndSignalsHeld::~EndSignalsHeld() {
+  sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(before_), nullptr);
+}
+
 }  // namespace dayscan

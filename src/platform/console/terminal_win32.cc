@@ -84,9 +84,14 @@ void PutConsoleBack() {
   RestoreMode();
 }
 
+// Held by EndSignalsHeld, and by the control handler to the end: an event
+// waits for the step that must not be cut in two.
+SRWLOCK g_uncut = SRWLOCK_INIT;
+
 // Ctrl-C, Ctrl-Break, a closed window, a logoff or a shutdown: the console
 // gets its cursor and modes back, and the default handler ends the process.
 BOOL WINAPI OnControl(DWORD) {
+  AcquireSRWLockExclusive(&g_uncut);         // never released: the process ends
   RemovePendingFiles();                      // the old bulletins stay as they were
   EnterCriticalSection(&g_console.writing);  // never left: the process ends
   PutConsoleBack();
@@ -390,6 +395,14 @@ TerminalGuard::~TerminalGuard() {
   EnterCriticalSection(&g_console.writing);
   PutConsoleBack();
   LeaveCriticalSection(&g_console.writing);
+}
+
+EndSignalsHeld::EndSignalsHeld() {
+  AcquireSRWLockExclusive(&g_uncut);
+}
+
+EndSignalsHeld::~EndSignalsHeld() {
+  ReleaseSRWLockExclusive(&g_uncut);
 }
 
 }  // namespace dayscan

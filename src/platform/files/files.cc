@@ -46,6 +46,9 @@ struct Channel {
   std::string pending;
   // Set for a new file written beside the one it will replace.
   std::optional<Replacement> replacing;
+  // The first write of the new file that the system refused: it is never
+  // put in place.
+  std::optional<Failure> refused;
 };
 
 namespace {
@@ -117,8 +120,10 @@ void Flush(const FileOps& ops, Channel& ch) {
   // kept, so that the next line costs no allocation.
   try {
     ops.write(ch.handle, ch.pending.data(), ch.pending.size(), ch.shown);
-  } catch (...) {
+  } catch (const Failure& failure) {
     ch.pending.clear();
+    if (ch.replacing && !ch.refused)
+      ch.refused = failure;
     throw;
   }
   ch.pending.clear();
@@ -245,9 +250,15 @@ void OpenForReplacing(Files& files, int channel, const std::string& name) {
 
 namespace {
 
+// The new file written for `name`, or the end of `written`.
+template <typename Written>
+auto WrittenFor(Written& written, const std::string& name) {
+  return std::find_if(written.begin(), written.end(),
+                      [&](const WrittenFile& file) { return file.name == name; });
+}
+
 std::vector<WrittenFile>::iterator FindWritten(Files& files, const std::string& name) {
-  auto file = std::find_if(files.written.begin(), files.written.end(),
-                           [&](const WrittenFile& written) { return written.name == name; });
+  auto file = WrittenFor(files.written, name);
   if (file == files.written.end())
     RaiseFailure(kFileNotFound, name + ": no new file written");
   return file;
@@ -267,16 +278,57 @@ void OpenWrittenForReading(Files& files, int channel, const std::string& name) {
 }
 
 void PutInPlace(Files& files, const std::string& name) {
-  auto file = FindWritten(files, name);
+  Placing placing = PutAllInPlace(files, {name});
+  if (placing.failure)
+    throw *placing.failure;
+}
+
+Placing PutAllInPlace(Files& files, const std::vector<std::string>& names) {
   const FileOps& ops = files.ops;
+  Placing placing;
+  std::vector<WrittenFile> taken;
+  // Invariant: every file in `taken` but the last holds its new file at the
+  // old one's name, in the order of `names`, the old one kept where the
+  // system can; the last is being put in place; the rest still wait in
+  // `files.written`. Only once all are in place does an old file go.
   try {
-    Attempt(files, [&] { ops.replace(file->replacement); });
-  } catch (...) {
-    ops.discard(file->replacement);
-    files.written.erase(file);
-    throw;
+    for (const std::string& name : names) {
+      auto file = FindWritten(files, name);
+      taken.push_back(std::move(*file));
+      files.written.erase(file);
+      Attempt(files, [&] { ops.replace(taken.back().replacement); });
+    }
+  } catch (const Failure& failure) {
+    placing.failure = failure;
+    // Last first, so that each is put back over what it replaced.
+    for (auto file = taken.rbegin(); file != taken.rend(); ++file) {
+      ops.discard(file->replacement);
+      if (file->replacement.placed != Placed::kNo)
+        placing.replaced.insert(placing.replaced.begin(), file->name);
+    }
+    for (const std::string& name : names) {
+      auto left = WrittenFor(files.written, name);
+      if (left != files.written.end()) {
+        ops.discard(left->replacement);
+        files.written.erase(left);
+      }
+    }
+    return placing;
   }
-  files.written.erase(file);
+  for (WrittenFile& file : taken) {
+    try {
+      ops.keep_replaced(file.replacement);
+    } catch (const Failure& failure) {
+      if (!placing.failure)
+        placing.failure = failure;
+    }
+    placing.replaced.push_back(file.name);
+  }
+  return placing;
+}
+
+bool IsWritten(const Files& files, const std::string& name) {
+  return WrittenFor(files.written, name) != files.written.end();
 }
 
 bool DiscardNewFiles(Files& files) {
@@ -512,6 +564,8 @@ void CloseChannel(Files& files, int channel) {
   std::unique_ptr<Channel> closing = std::move(files.channels[channel]);
   try {
     Flush(files.ops, ch);
+    if (ch.refused)
+      throw *ch.refused;
   } catch (const Failure&) {
     // A new file that could not be written whole goes; the old file stays.
     CloseQuietly(files.ops, ch);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,9 @@ void OpenForWriting(Files& files, int channel, const std::string& name);
 /// its end and syncs it; only PutInPlace puts it in place, and every other
 /// end of the run removes it. Refused and failed as opening for writing
 /// would be, and in use (code 70) while another run writes the same file.
+/// Once the system has refused a write of it, closing the channel removes
+/// it and raises that failure again, even when later writes went through:
+/// a byte of it may be missing.
 void OpenForReplacing(Files& files, int channel, const std::string& name);
 /// Reads the new file written for `name`, from its start, through its own
 /// descriptor: the name itself is never opened again.
@@ -88,6 +92,18 @@ void OpenWrittenForReading(Files& files, int channel, const std::string& name);
 /// Puts the new file written for `name` in place of the old one. When that
 /// fails the new file is removed and the old one stays.
 void PutInPlace(Files& files, const std::string& name);
+/// What putting new files in place as one step left.
+struct Placing {
+  std::vector<std::string> replaced;  // the names that hold their new file
+  std::optional<Failure> failure;     // what kept the step from its end
+};
+/// Puts the new files written for `names` in place, in that order, as one
+/// step: when one cannot be, those before it are put back, last first,
+/// wherever the system kept their old files, and every new file not in
+/// place is removed. A failure once all are in place leaves them there.
+Placing PutAllInPlace(Files& files, const std::vector<std::string>& names);
+/// True when a new file for `name` is written and waits to be put in place.
+bool IsWritten(const Files& files, const std::string& name);
 /// Removes every new file, open or written, without putting it in place;
 /// true when there was one.
 bool DiscardNewFiles(Files& files);

@@ -1,9 +1,11 @@
 #include "platform/files/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,6 +37,61 @@ TEST(FilesPosixTest, OnlyARegularFileIsRead) {
     EXPECT_EQ(FailureCodeOf([&] { OpenForReading(files, 1, name); }), kBadFileMode);
   }
   EXPECT_EQ(DirectoryListing(), (std::vector<std::string>{"./ADIR", "./FIFO", "./NULL", "./ZERO"}));
+}
+
+// Whether the file system of the current directory exchanges two names.
+bool ExchangesNames() {
+  WriteFile("ONE", "");
+  WriteFile("TWO", "");
+#ifdef RENAME_EXCHANGE
+  const bool exchanged = renameat2(AT_FDCWD, "ONE", AT_FDCWD, "TWO", RENAME_EXCHANGE) == 0;
+#else
+  const bool exchanged = false;
+#endif
+  fs::remove("ONE");
+  fs::remove("TWO");
+  return exchanged;
+}
+
+// Two new files put in place as one step on the disk itself, the second
+// rename refused: the first is exchanged back over its old file, or moved
+// back to its own name where it had none, and neither new file is left.
+TEST(FilesPosixTest, FailedSecondRenamePutsTheFirstBack) {
+  {
+    ScopedTempDir probe;
+    if (!ExchangesNames())
+      GTEST_SKIP() << "the file system here cannot exchange two names";
+  }
+  for (bool old_first : {true, false}) {
+    SCOPED_TRACE(old_first ? "an old first file" : "no old first file");
+    ScopedTempDir dir;
+    if (old_first)
+      WriteFile("OUT.BBS", "old text\r\n");
+    WriteFile("OUT.RIP", "old rip\r\n");
+    Files files;
+    files.ops.replace = [system = files.ops.replace](Replacement& replacement) {
+      if (replacement.target_name == "OUT.RIP")
+        RaiseFailure(kDeviceIoError, replacement.target + ": input/output error");
+      system(replacement);
+    };
+    for (const char* name : {"OUT.BBS", "OUT.RIP"}) {
+      OpenForReplacing(files, kBulletinChannel, name);
+      Write(files, kBulletinChannel, "new", true);
+      CloseChannel(files, kBulletinChannel);
+    }
+    Placing placing = PutAllInPlace(files, {"OUT.BBS", "OUT.RIP"});
+    ASSERT_TRUE(placing.failure);
+    EXPECT_EQ(placing.failure->what, "OUT.RIP: input/output error");
+    EXPECT_TRUE(placing.replaced.empty());
+    EXPECT_EQ(FileExists("OUT.BBS"), old_first);
+    if (old_first) {
+      EXPECT_EQ(ReadFile("OUT.BBS"), "old text\r\n");
+    }
+    EXPECT_EQ(ReadFile("OUT.RIP"), "old rip\r\n");
+    EXPECT_FALSE(FileExists("OUT.BB$"));
+    EXPECT_FALSE(FileExists("OUT.RI$"));
+    EXPECT_TRUE(files.written.empty());
+  }
 }
 
 // A symbolic link at a bulletin's name in a directory that others may

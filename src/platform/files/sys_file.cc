@@ -44,6 +44,7 @@ FileOps SystemFileOps() {
   };
   ops.sync = [](FileHandle handle, const std::string& name) { SysSync(handle, name); };
   ops.replace = [](Replacement& replacement) { SysReplace(replacement); };
+  ops.keep_replaced = [](Replacement& replacement) { SysKeepReplaced(replacement); };
   ops.discard = [](Replacement& replacement) { SysDiscard(replacement); };
   ops.same_file = [](const std::string& name, const std::string& other, const std::string& typed) {
     return SysSameFile(name, other, typed);

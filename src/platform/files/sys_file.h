@@ -55,6 +55,13 @@ void SysDelete(const std::string& name, const std::string& typed = "");
 /// Each bulletin has its own, so runs for two bulletins never meet.
 std::string NewFileName(const std::string& name);
 
+/// How far a new file has been put in place of the old one.
+enum class Placed {
+  kNo,        // not yet: the old file stands at its name
+  kUndoable,  // in place, and SysDiscard can put the old file (or no file) back
+  kForGood,   // in place, and the old file is gone
+};
+
 /// A file written beside the one it will replace.
 struct Replacement {
   FileHandle handle = kNoHandle;     // the new file, open for reading and writing
@@ -63,6 +70,12 @@ struct Replacement {
   std::string target_name;           // the old file's name in that directory
   std::string path;                  // the new file, for the reports
   std::string target;                // the file it replaces, a trusted link followed
+  Placed placed = Placed::kNo;
+  /// Where the old file was exchanged with the new one, it stands at the new
+  /// file's name until SysKeepReplaced, open here and locked, so that
+  /// another run waits for it as for the new file.
+  bool old_kept = false;
+  FileHandle old_handle = kNoHandle;
 };
 
 /// Creates the new file for `name`, the run's own and open to this user
@@ -82,11 +95,19 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
 void SysSync(FileHandle handle, const std::string& name);
 /// Gives the new file, written and synced, the old file's owner, mode and
 /// extended attributes (or, without one, the mode of a file created at the
-/// name), puts it in place of the old one in one step and syncs the
-/// directory; closes the new file, which ends its lock. A failure leaves
-/// the new file pending, for SysDiscard.
+/// name), then puts it in place of the old one in one step. Where the
+/// system can, the two are exchanged, so that the old file can still be put
+/// back (Placed::kUndoable) until SysKeepReplaced; else the old file is gone
+/// at once (Placed::kForGood). A failure changes nothing and leaves the new
+/// file pending, for SysDiscard.
 void SysReplace(Replacement& replacement);
-/// Closes and removes the new file; the old one stays as it was.
+/// Ends a replacement put in place: the old file, where it was kept at the
+/// new file's name, goes; the directory is synced; the new file is closed,
+/// which ends its lock. The new file stays in place whatever fails here.
+void SysKeepReplaced(Replacement& replacement);
+/// Closes and removes the new file; the old one stays as it was. One
+/// already put in place is first put back where that can be done; one
+/// that cannot be stays in place, its `placed` not kNo.
 void SysDiscard(Replacement& replacement);
 
 /// Removes every pending new file. Safe to call from a signal handler (or a
@@ -135,6 +156,7 @@ struct FileOps {
   std::function<Replacement(const std::string& name, const std::string& typed)> open_replacement;
   std::function<void(FileHandle, const std::string& name)> sync;
   std::function<void(Replacement&)> replace;
+  std::function<void(Replacement&)> keep_replaced;
   std::function<void(Replacement&)> discard;
   std::function<bool(const std::string& name, const std::string& other, const std::string& typed)>
       same_file;

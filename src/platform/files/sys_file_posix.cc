@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/files/access_rights.h"
@@ -372,6 +374,71 @@ void GiveOldFilesRights(const Replacement& replacement) {
     RaiseSystemError(error, replacement.path);
 }
 
+// Exchanges two names of the directory in one step; false, errno set, where
+// the system or its file system cannot, or either name is missing.
+bool Exchange(int directory, const char* one, const char* other) {
+#ifdef RENAME_EXCHANGE
+  return renameat2(directory, one, directory, other, RENAME_EXCHANGE) == 0;
+#else
+  errno = ENOSYS;
+  return false;
+#endif
+}
+
+// Renames `from` to `to` only where nothing stands at `to`.
+bool RenameToFreeName(int directory, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(directory, from, directory, to, RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS)
+    return false;
+#endif
+  struct stat taken;
+  return fstatat(directory, to, &taken, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+         renameat(directory, from, directory, to) == 0;
+}
+
+// The old file at `name`, a regular one, opened and locked as a new file is,
+// for as long as it stands at the new file's name; -1 where it cannot be.
+int OpenLockedOldFile(int directory, const std::string& name) {
+  int fd = OpenAtRetryingSignals(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    fd = OpenAtRetryingSignals(directory, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return -1;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      !StillAt(fd, directory, name)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void CloseOldFile(Replacement& replacement) {
+  if (replacement.old_handle != kNoHandle)
+    close(static_cast<int>(replacement.old_handle));
+  replacement.old_handle = kNoHandle;
+}
+
+// Takes back a new file put in place, while it is still the one at the
+// name: the old file exchanged back, or, where there was none, the new one
+// moved back to its own name. Left in place when that fails.
+void PutBack(Replacement& replacement) {
+  const int directory = static_cast<int>(replacement.directory);
+  const char* new_name = replacement.new_name.c_str();
+  const char* target = replacement.target_name.c_str();
+  if (!StillAt(static_cast<int>(replacement.handle), directory, replacement.target_name))
+    return;
+  const bool back = replacement.old_kept ? Exchange(directory, new_name, target)
+                                         : RenameToFreeName(directory, target, new_name);
+  if (!back)
+    return;
+  replacement.placed = Placed::kNo;
+  replacement.old_kept = false;
+  CloseOldFile(replacement);
+}
+
 }  // namespace
 
 FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed,
@@ -516,12 +583,40 @@ void SysSync(FileHandle handle, const std::string& name) {
 void SysReplace(Replacement& replacement) {
   GiveOldFilesRights(replacement);
   const int directory = static_cast<int>(replacement.directory);
-  // No longer removed by a signal handler from here on: once renamed, the
-  // new file's name may soon be another run's.
+  const char* from = replacement.new_name.c_str();
+  const char* to = replacement.target_name.c_str();
+  // No longer removed by a signal handler from here on: once in place, the
+  // new file's name holds the old file, or soon another run's.
   DropPending(replacement.path);
-  if (renameat(directory, replacement.new_name.c_str(), directory,
-               replacement.target_name.c_str()) != 0)
+  struct stat old;
+  const bool exists = fstatat(directory, to, &old, AT_SYMLINK_NOFOLLOW) == 0;
+  const int old_fd = exists ? OpenLockedOldFile(directory, replacement.target_name) : -1;
+  if (old_fd >= 0 && Exchange(directory, from, to)) {
+    replacement.placed = Placed::kUndoable;
+    replacement.old_kept = true;
+    replacement.old_handle = old_fd;
+    return;
+  }
+  if (old_fd >= 0)
+    close(old_fd);
+  // Where the exchange cannot be made, a rename: whatever kept the exchange
+  // from being made fails it alike.
+  if (renameat(directory, from, directory, to) != 0)
     RaiseSystemError(errno, replacement.target);
+  // With no old file, the new one can still be moved back to its own name.
+  replacement.placed = exists ? Placed::kForGood : Placed::kUndoable;
+}
+
+void SysKeepReplaced(Replacement& replacement) {
+  const int directory = static_cast<int>(replacement.directory);
+  if (replacement.old_kept) {
+    // Only the old file goes: the name may hold another by now.
+    if (StillAt(static_cast<int>(replacement.old_handle), directory, replacement.new_name))
+      unlinkat(directory, replacement.new_name.c_str(), 0);
+    replacement.old_kept = false;
+  }
+  CloseOldFile(replacement);
+  replacement.placed = Placed::kForGood;
   // The new name itself reaches the disk with the directory. A directory
   // opened only as a path (EBADF), or on a file system that cannot sync
   // (EINVAL), has nothing to wait for.
@@ -543,8 +638,11 @@ void SysReplace(Replacement& replacement) {
 void SysDiscard(Replacement& replacement) {
   const int directory = static_cast<int>(replacement.directory);
   const int fd = static_cast<int>(replacement.handle);
+  if (replacement.placed == Placed::kUndoable && fd >= 0 && directory >= 0)
+    PutBack(replacement);
+  CloseOldFile(replacement);
   // Only the file this run wrote goes: the name may hold another by now.
-  if (fd >= 0 && directory >= 0)
+  if (replacement.placed == Placed::kNo && fd >= 0 && directory >= 0)
     RemoveIfStillAt(fd, directory, replacement.new_name);
   DropPending(replacement.path);
   if (fd >= 0)

@@ -320,6 +320,12 @@ void SysReplace(Replacement& replacement) {
     RaiseReplaceError(GetLastError(), replacement.target);
   }
   DropPending(replacement.path);
+  // The system's replace leaves no old file to put back.
+  replacement.placed = Placed::kForGood;
+}
+
+void SysKeepReplaced(Replacement& replacement) {
+  replacement.placed = Placed::kForGood;
 }
 
 void SysDiscard(Replacement& replacement) {
@@ -327,7 +333,9 @@ void SysDiscard(Replacement& replacement) {
     CloseHandle(ToHandle(replacement.handle));
     replacement.handle = kNoHandle;
   }
-  DeleteFileA(replacement.path.c_str());
+  // A file in place stays there; its own name may hold another run's file.
+  if (replacement.placed == Placed::kNo)
+    DeleteFileA(replacement.path.c_str());
   DropPending(replacement.path);
 }
 

@@ -18,6 +18,7 @@ bool ReplaceWholeFile(const std::string& name, std::string_view content, std::st
     ops.write(replacement.handle, content.data(), content.size(), replacement.target);
     ops.sync(replacement.handle, replacement.target);
     ops.replace(replacement);
+    ops.keep_replaced(replacement);
     return true;
   } catch (const Failure& failure) {
     if (replacement.handle != kNoHandle)

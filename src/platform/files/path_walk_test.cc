@@ -26,8 +26,8 @@ void PutLink(const std::string& to, const std::string& at, uid_t owner) {
 std::string Walked(const std::string& path, LastLink last) {
   try {
     WalkedName walked = WalkPath(path, last, kBadFileMode);
-    const std::string reached = walked.directory_path + "|" + walked.name +
-                                (walked.through_link ? " (through a link)" : "");
+    std::string reached = walked.directory_path + "|" + walked.name +
+                          (walked.through_link ? " (through a link)" : "");
     close(walked.directory);
     return reached;
   } catch (const Failure& failure) {

@@ -7,6 +7,8 @@
 #     of records scattered in it, every tenth and the last of today, and,
 #     where strace is installed, the read calls it takes;
 #   - NodeCount 1000 in a log directory of 20,000 other files, no log there;
+#   - NodeCount 1000 beside 60,000 other files of 38-character names (more
+#     than 1 MiB of names), no log there;
 #   - 512 MiB of lines "------------------[MM/DD/YY" of today, and 512 MiB
 #     of lines of today's stamp each below two separator lines.
 #
@@ -92,6 +94,10 @@ rm -rf "$base/scattered"
 board "$base/listing" 1000
 (cd "$base/listing/logs" && seq -f 'upload%05g.zip' 1 20000 | xargs touch)
 measure "NodeCount 1000, 20,000 other files, no log" "$base/listing"
+
+board "$base/long-names" 1000
+(cd "$base/long-names/logs" && seq -f 'upload-of-a-caller-%015g.zip' 1 60000 | xargs touch)
+measure "NodeCount 1000, 60,000 files of 38-char names" "$base/long-names"
 
 board "$base/dense" 1
 repeat_to "$base/dense/logs/ACTIVITY.001" 512 "------------------[$today\\r\\n"

@@ -49,6 +49,26 @@ bool PutOthersLink(const char* to, const char* at) {
          rename(made.c_str(), at) == 0;
 }
 
+// Runs the program `runs` times for `tail` while the names `one` and
+// `other` trade places over and over; how many times they did.
+long RunWhileSwapping(const char* one, const char* other, const std::string& tail, int runs) {
+  std::atomic<bool> running = true;
+  long swaps = 0;
+  std::thread racer([&] {
+    while (running) {
+      if (renameat2(AT_FDCWD, one, AT_FDCWD, other, RENAME_EXCHANGE) == 0)
+        ++swaps;
+    }
+  });
+  for (int run = 0; run < runs; ++run) {
+    Console console;
+    RunInProcess(console, tail);
+  }
+  running = false;
+  racer.join();
+  return swaps;
+}
+
 TEST(RacesTest, ALogSwappedWithADanglingLinkCreatesNothing) {
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root, as the runs it stands for";
@@ -56,24 +76,30 @@ TEST(RacesTest, ALogSwappedWithADanglingLinkCreatesNothing) {
   WriteBoardBesideASecret();
   WriteFile("LOGS/ACTIVITY.002", "");
   ASSERT_TRUE(PutOthersLink("../etc/created", "LOGS/swap"));
-  std::atomic<bool> running = true;
-  long swaps = 0;
-  std::thread racer([&] {
-    while (running) {
-      if (renameat2(AT_FDCWD, "LOGS/ACTIVITY.002", AT_FDCWD, "LOGS/swap", RENAME_EXCHANGE) == 0)
-        ++swaps;
-    }
-  });
-  for (int run = 0; run < 300; ++run) {
-    Console console;
-    RunInProcess(console, "today");
-  }
-  running = false;
-  racer.join();
+  const long swaps = RunWhileSwapping("LOGS/ACTIVITY.002", "LOGS/swap", "today", 300);
   EXPECT_GT(swaps, 0);
   fs::permissions("etc", fs::perms::all);
   EXPECT_FALSE(FileExists("etc/created")) << swaps << " swaps";
   EXPECT_EQ(ReadFile("etc/secret"), kSecret);
+}
+
+// A directory on the way to the bulletin and another user's link to a
+// root-only directory trade places: whichever the run meets at each step
+// is judged there, so no run reaches the root-only directory through a
+// name it took for a directory.
+TEST(RacesTest, ALinkSwappedIntoTheBulletinsPathIsNeverFollowed) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root, as the runs it stands for";
+  ScopedTempDir dir;
+  WriteBoardBesideASecret();
+  fs::permissions("etc", fs::perms::all);
+  MakeDirectory("etc/dir");
+  fs::permissions("etc", fs::perms::owner_all);
+  MakeDirectory("DISPLAY");
+  ASSERT_TRUE(PutOthersLink("etc/dir", "swap"));
+  EXPECT_GT(RunWhileSwapping("DISPLAY", "swap", "DISPLAY\\TODAY", 200), 0);
+  fs::permissions("etc", fs::perms::all);
+  EXPECT_TRUE(fs::is_empty("etc/dir"));
 }
 
 TEST(RacesTest, ALinkPutAtTheBulletinsNameNeverReachesTheSecret) {

@@ -4,6 +4,7 @@
 #include "view/bulletin_picture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -85,6 +86,26 @@ TEST(BulletinPictureTest, APictureThatCannotBeWritten) {
   Picture picture;
   EXPECT_TRUE(ReadPicture("old.png", picture));
   EXPECT_EQ(picture.height, kPictureCellHeight);
+}
+
+// The picture goes at the name as typed: a file at another spelling, which
+// anyone who may write the directory could have put there, is left alone.
+TEST(BulletinPictureTest, ThePictureIsWrittenAtTheNameAsTyped) {
+  if (!PicturesAvailable() || RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs libansilove and a POSIX shell";
+  ScopedTempDir dir;
+  WriteFile("a.bbs", "a\r\n");
+  MakeDirectory("www");
+  WriteFile("www/TODAY.PNG", "another user's");
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("www/TODAY.PNG", 4242, 4242), 0);
+  }
+  if (FileExists("www/today.png"))
+    GTEST_SKIP() << "the file system ignores letter case";
+  ASSERT_EQ(DrawPicture("a.bbs", "www/today.png"), 0);
+  EXPECT_EQ(ReadFile("www/TODAY.PNG"), "another user's");
+  Picture picture;
+  EXPECT_TRUE(ReadPicture("www/today.png", picture));
 }
 
 // The height in pixels that a PNG's header gives.

@@ -3,86 +3,49 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <cstddef>
-#include <utility>
 
 #include <algorithm>
-#include <array>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace dayscan {
 
 namespace {
 
-// A directory of more names than this is listed at each lookup instead, as
-// the names would cost more memory than the program may take.
-constexpr std::size_t kMostListedBytes = 1 << 20;
+// The names one run keeps at most, over all its listings: more would cost
+// more memory than the program may take.
+constexpr std::size_t kMostKeptBytes = 1 << 20;
 
-struct Listing {
-  std::string directory;
-  dev_t device = 0;
-  ino_t inode = 0;
-  timespec modified{};
-  std::vector<std::string> names;  // in letter-case-blind order, else as listed
-};
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  return strcasecmp(a.c_str(), b.c_str()) < 0;
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The directory as it stands: a change of its entries changes its
-// modification time, so a listing of the same time is still whole.
-bool SameDirectory(const Listing& listing, const struct stat& info) {
-  return listing.device == info.st_dev && listing.inode == info.st_ino &&
-         listing.modified.tv_sec == info.st_mtim.tv_sec &&
-         listing.modified.tv_nsec == info.st_mtim.tv_nsec;
+std::string InCapitals(const std::string& name) {
+  std::string capitals = name;
+  std::transform(capitals.begin(), capitals.end(), capitals.begin(), Upper);
+  return capitals;
 }
 
-// Whether a change of the directory from now on gives it another time: the
-// system sets the time from a clock that moves in ticks of a few
-// milliseconds, so a listing is kept only once its time is a while past.
-bool Settled(const timespec& modified) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const long long since_ms = (static_cast<long long>(now.tv_sec) - modified.tv_sec) * 1000 +
-                             (now.tv_nsec - modified.tv_nsec) / 1000000;
-  return since_ms >= 50;
-}
-
-// Lists `path` into `listing`; false when it cannot be listed or holds too
-// many names to keep.
-bool List(const char* path, Listing& listing) {
-  DIR* directory = opendir(path);
-  if (!directory)
-    return false;
-  std::size_t bytes = 0;
-  bool kept = true;
-  while (dirent* entry = readdir(directory)) {
-    listing.names.emplace_back(entry->d_name);
-    bytes += sizeof(std::string) + listing.names.back().size() + 1;
-    if (bytes > kMostListedBytes) {
-      kept = false;
-      break;
-    }
+// The shape of a name: in capitals, each run of digits one '#'. The names
+// a run asks for in one directory come in few shapes (the node logs
+// ACTIVITY.001 to ACTIVITY.1000 are all "ACTIVITY.#"), so a listing that
+// keeps the names of the shapes asked for so far keeps all the run will
+// need there, and none of the thousands of others a directory may hold.
+std::string Shape(const char* name) {
+  std::string shape;
+  bool in_digits = false;
+  for (const char* c = name; *c; ++c) {
+    const bool digit = *c >= '0' && *c <= '9';
+    if (!digit)
+      shape += Upper(*c);
+    else if (!in_digits)
+      shape += '#';
+    in_digits = digit;
   }
-  closedir(directory);
-  if (!kept) {
-    listing.names = {};
-    return false;
-  }
-  std::stable_sort(listing.names.begin(), listing.names.end(), LessIgnoringCase);
-  return true;
-}
-
-// The entry of `names` that equals `name` regardless of case.
-bool FindIn(const std::vector<std::string>& names, const std::string& name, std::string* found) {
-  auto match = std::lower_bound(names.begin(), names.end(), name, LessIgnoringCase);
-  if (match == names.end() || strcasecmp(match->c_str(), name.c_str()) != 0)
-    return false;
-  *found = *match;
-  return true;
+  return shape;
 }
 
 // The entry of `path` that equals `name` regardless of case, from a
@@ -105,31 +68,108 @@ bool FindByListing(const char* path, const std::string& name, std::string* found
 
 }  // namespace
 
-bool FindInListing(const std::string& directory, const std::string& name, std::string* found) {
-  // The last few directories looked in: the logs', the bulletin's, the
-  // program's own files'.
-  static std::mutex mutex;
-  static std::array<Listing, 4> kept;
-  static std::size_t next = 0;
-  const char* path = directory.empty() ? "." : directory.c_str();
+class DirectoryListings {
+ public:
+  bool Find(const char* path, const std::string& name, std::string* found);
+
+ private:
+  // What one directory held when it was listed, of the names of the shapes
+  // listed for; and the answers to lookups of a shape whose names were too
+  // many to keep.
+  struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::unordered_set<std::string> shapes;
+    std::unordered_map<std::string, std::string> names;    // capitals -> first spelling listed
+    std::unordered_map<std::string, std::string> answers;  // "" where none matched
+  };
+
+  Listing& ListingOf(const struct stat& info);
+  // Lists `path` once for the names of `shape`; false when it cannot be
+  // listed, or when they are too many to keep.
+  bool ListShape(const char* path, const std::string& shape, Listing& listing);
+
+  std::mutex mutex_;
+  std::vector<Listing> listings_;
+  std::size_t kept_bytes_ = 0;
+};
+
+DirectoryListings::Listing& DirectoryListings::ListingOf(const struct stat& info) {
+  for (Listing& listing : listings_) {
+    if (listing.device == info.st_dev && listing.inode == info.st_ino)
+      return listing;
+  }
+  listings_.push_back(Listing{info.st_dev, info.st_ino, {}, {}, {}});
+  return listings_.back();
+}
+
+bool DirectoryListings::ListShape(const char* path, const std::string& shape, Listing& listing) {
+  DIR* directory = opendir(path);
+  if (!directory)
+    return false;
+  std::unordered_map<std::string, std::string> names;
+  std::size_t bytes = 0;
+  bool kept = true;
+  while (dirent* entry = readdir(directory)) {
+    if (Shape(entry->d_name) != shape)
+      continue;
+    // The first one listed of each spelling in capitals, as a lookup
+    // without a listing kept would find.
+    const std::string spelling = entry->d_name;
+    if (names.emplace(InCapitals(spelling), spelling).second)
+      bytes += 2 * (sizeof(std::string) + spelling.size() + 1);
+    if (kept_bytes_ + bytes > kMostKeptBytes) {
+      kept = false;
+      break;
+    }
+  }
+  closedir(directory);
+  if (!kept)
+    return false;
+  kept_bytes_ += bytes;
+  listing.names.merge(names);
+  listing.shapes.insert(shape);
+  return true;
+}
+
+bool DirectoryListings::Find(const char* path, const std::string& name, std::string* found) {
   struct stat info;
   if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode))
     return false;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto listing = std::find_if(kept.begin(), kept.end(), [&](const Listing& l) {
-    return l.directory == directory && SameDirectory(l, info);
-  });
-  if (listing != kept.end())
-    return FindIn(listing->names, name, found);
-  Listing fresh{directory, info.st_dev, info.st_ino, info.st_mtim, {}};
-  if (!List(path, fresh))
-    return FindByListing(path, name, found);
-  bool matched = FindIn(fresh.names, name, found);
-  if (Settled(info.st_mtim)) {
-    kept[next] = std::move(fresh);
-    next = (next + 1) % kept.size();
+  const std::string capitals = InCapitals(name);
+  const std::string shape = Shape(name.c_str());
+  std::lock_guard<std::mutex> lock(mutex_);
+  Listing& listing = ListingOf(info);
+  auto answer = [&](const std::unordered_map<std::string, std::string>& from) {
+    auto match = from.find(capitals);
+    if (match == from.end() || match->second.empty())
+      return false;
+    *found = match->second;
+    return true;
+  };
+  if (listing.shapes.contains(shape) || ListShape(path, shape, listing))
+    return answer(listing.names);
+  // Too many names of the shape to keep: each lookup lists the directory
+  // for itself, once for each name.
+  if (!listing.answers.contains(capitals)) {
+    std::string match;
+    FindByListing(path, name, &match);
+    listing.answers.emplace(capitals, match);
+    kept_bytes_ += sizeof(std::string) * 2 + capitals.size() + match.size();
   }
-  return matched;
+  return answer(listing.answers);
+}
+
+std::shared_ptr<DirectoryListings> MakeDirectoryListings() {
+  return std::make_shared<DirectoryListings>();
+}
+
+bool FindInListing(const std::string& directory, const std::string& name, std::string* found,
+                   DirectoryListings* listings) {
+  const char* path = directory.empty() ? "." : directory.c_str();
+  if (listings)
+    return listings->Find(path, name, found);
+  return FindByListing(path, name, found);
 }
 
 }  // namespace dayscan

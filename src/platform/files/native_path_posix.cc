@@ -70,17 +70,12 @@ std::vector<std::string> Components(const std::string& path) {
   return components;
 }
 
-// The entry of `dir` that equals `component` regardless of letter case.
-// It needs a listing of `dir`, which the system may refuse.
-bool FindIgnoringCase(const std::string& dir, const std::string& component, std::string* found) {
-  return FindInListing(dir, component, found);
-}
-
 }  // namespace
 
-std::string NativePath(const std::string& name, const std::string& typed_tail) {
+std::string NativePath(const std::string& name, const std::string& typed_tail,
+                       DirectoryListings* listings) {
   std::string path = WithSlashes(name);
-  if (path.empty())
+  if (path.empty() || typed_tail == kNameAsTyped)
     return path;
   // The typed spelling differs from the given one in letter case only, so
   // both have the same components.
@@ -113,8 +108,9 @@ std::string NativePath(const std::string& name, const std::string& typed_tail) {
           break;
         }
       }
+      // It needs a listing of the directory, which the system may refuse.
       if (match.empty())
-        FindIgnoringCase(resolved, component, &match);
+        FindInListing(resolved, component, &match, listings);
     }
     if (!match.empty()) {
       resolved += match;

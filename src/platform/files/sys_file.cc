@@ -1,17 +1,10 @@
 #include "platform/files/sys_file.h"
 
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
-#include "platform/files/native_path.h"
+#include "platform/files/directory_listing.h"
 
 namespace dayscan {
-
-bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed) {
-  std::error_code error;
-  return std::filesystem::equivalent(NativePath(name, typed), NativePath(other, typed), error) &&
-         !error;
-}
 
 std::string NewFileName(const std::string& name) {
   std::size_t dot = name.rfind('.');
@@ -21,9 +14,14 @@ std::string NewFileName(const std::string& name) {
 }
 
 FileOps SystemFileOps() {
+  // The run's own listings for the letter-case lookup, shared by its
+  // operations and by no other run's.
+  std::shared_ptr<DirectoryListings> listings = MakeDirectoryListings();
   FileOps ops;
-  ops.open = [](const std::string& name, OpenMode mode, const std::string& typed,
-                std::string* shown) { return SysOpen(name, mode, typed, shown); };
+  ops.open = [listings](const std::string& name, OpenMode mode, const std::string& typed,
+                        std::string* shown) {
+    return SysOpen(name, mode, typed, shown, listings.get());
+  };
   ops.read = [](FileHandle handle, char* data, std::size_t size, const std::string& name) {
     return SysRead(handle, data, size, name);
   };
@@ -38,16 +36,19 @@ FileOps SystemFileOps() {
   };
   ops.close = [](FileHandle handle, const std::string& name) { SysClose(handle, name); };
   ops.close_quietly = [](FileHandle handle) { SysCloseQuietly(handle); };
-  ops.remove = [](const std::string& name, const std::string& typed) { SysDelete(name, typed); };
-  ops.open_replacement = [](const std::string& name, const std::string& typed) {
-    return SysOpenReplacement(name, typed);
+  ops.remove = [listings](const std::string& name, const std::string& typed) {
+    SysDelete(name, typed, listings.get());
+  };
+  ops.open_replacement = [listings](const std::string& name, const std::string& typed) {
+    return SysOpenReplacement(name, typed, listings.get());
   };
   ops.sync = [](FileHandle handle, const std::string& name) { SysSync(handle, name); };
   ops.replace = [](Replacement& replacement) { SysReplace(replacement); };
   ops.keep_replaced = [](Replacement& replacement) { SysKeepReplaced(replacement); };
   ops.discard = [](Replacement& replacement) { SysDiscard(replacement); };
-  ops.same_file = [](const std::string& name, const std::string& other, const std::string& typed) {
-    return SysSameFile(name, other, typed);
+  ops.same_file = [listings](const std::string& name, const std::string& other,
+                             const std::string& typed) {
+    return SysSameFile(name, other, typed, listings.get());
   };
   return ops;
 }

@@ -19,15 +19,22 @@ enum class OpenMode {
   kWrite,  // created, or emptied when it exists
 };
 
+class DirectoryListings;
+
 // A `name` is in the program's own (DOS) form; it is found on the system
-// through NativePath with `typed`, the command tail as the user typed it.
+// through NativePath with `typed`, the command tail as the user typed it,
+// and `listings`, the run's listings of directories (none: each lookup
+// lists for itself). On the way to it every directory is opened from the
+// one before, and a symbolic link is followed only when it is owned by
+// this user or by root (path_walk.h).
 
 /// Opens the named file once. `shown`, when given, is set to the name as the
 /// system found it, for the reports. Opening for reading never waits (on a
 /// FIFO, say) and takes only a regular file: anything else raises
-/// kBadFileMode, saying "not a regular file".
+/// kBadFileMode, saying "not a regular file"; so does another user's link
+/// at the name of a file to be read.
 FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed = "",
-                   std::string* shown = nullptr);
+                   std::string* shown = nullptr, DirectoryListings* listings = nullptr);
 // The operations on an open file take its `name` only to name it in a report.
 
 /// Reads up to `size` bytes; 0 at the end of the file.
@@ -47,7 +54,8 @@ std::int64_t SysNextData(FileHandle handle, std::int64_t offset);
 void SysClose(FileHandle handle, const std::string& name);
 /// Closes without raising, for ends of the run that are already unwinding.
 void SysCloseQuietly(FileHandle handle);
-void SysDelete(const std::string& name, const std::string& typed = "");
+void SysDelete(const std::string& name, const std::string& typed = "",
+               DirectoryListings* listings = nullptr);
 
 /// The name of the new file that is written beside `name` and then takes its
 /// place: the last letter of the extension becomes "$" (TODAY.BBS gives
@@ -70,6 +78,12 @@ struct Replacement {
   std::string target_name;           // the old file's name in that directory
   std::string path;                  // the new file, for the reports
   std::string target;                // the file it replaces, a trusted link followed
+  /// The old file as it was judged when the new one was made, so that only
+  /// its rights are given to the new one: a file put at the name meanwhile,
+  /// by another user, say, is not the old bulletin.
+  bool had_old = false;
+  std::uint64_t old_device = 0;
+  std::uint64_t old_inode = 0;
   Placed placed = Placed::kNo;
   /// Where the old file was exchanged with the new one, it stands at the new
   /// file's name until SysKeepReplaced, open here and locked, so that
@@ -89,8 +103,12 @@ struct Replacement {
 /// directory), kFileInUse while another run holds the new file, and 76 for
 /// a symbolic link at the name that is owned by neither this user nor
 /// root, which is never followed. Every failure once the new file exists
-/// removes it.
-Replacement SysOpenReplacement(const std::string& name, const std::string& typed = "");
+/// removes it. A file that the letter-case lookup found at another
+/// spelling than `name`'s is taken only when it is owned by this user, by
+/// root or by the owner of its directory; another user's there raises
+/// kAccessRefused.
+Replacement SysOpenReplacement(const std::string& name, const std::string& typed = "",
+                               DirectoryListings* listings = nullptr);
 /// Flushes what was written to the disk itself.
 void SysSync(FileHandle handle, const std::string& name);
 /// Gives the new file, written and synced, the old file's owner, mode and
@@ -117,7 +135,8 @@ void RemovePendingFiles();
 void SysRemoveQuietly(const char* path);
 
 /// True when both names lead to one existing file.
-bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed = "");
+bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed = "",
+                 DirectoryListings* listings = nullptr);
 
 /// Where this system's files behave differently from another's; the
 /// in-memory file system follows them.

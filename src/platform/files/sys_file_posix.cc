@@ -14,7 +14,9 @@
 #include "platform/files/access_rights.h"
 #include "platform/files/lock_holder.h"
 #include "platform/files/native_path.h"
+#include "platform/files/path_walk.h"
 #include "platform/files/pending_files.h"
+#include "platform/files/system_error_posix.h"
 #include "platform/support/failure.h"
 
 namespace dayscan {
@@ -72,18 +74,19 @@ std::string PlainReason(int error, int code) {
   }
 }
 
-[[noreturn]] void RaiseSystemError(int error, const std::string& path) {
+}  // namespace
+
+void RaiseSystemError(int error, const std::string& path) {
   int code = SortSystemError(error, path);
   RaiseFailure(code, path + ": " + PlainReason(error, code));
 }
 
-int OpenRetryingSignals(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+void RaiseDirectoryError(int error, const std::string& shown) {
+  int code = error == ENOENT || error == ENOTDIR ? kPathNotFound : SortSystemError(error, shown);
+  RaiseFailure(code, shown + ": " + PlainReason(error, code));
 }
+
+namespace {
 
 int OpenAtRetryingSignals(int directory, const std::string& name, int flags) {
   int fd;
@@ -93,43 +96,17 @@ int OpenAtRetryingSignals(int directory, const std::string& name, int flags) {
   return fd;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 std::string BaseOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A directory opened once, so that every name in it is resolved there and
-// nowhere else; one that may be searched but not read is opened as a path.
-// A failure names `shown`, the file to be written there.
-int OpenDirectory(int from, const std::string& path, const std::string& shown) {
-  const std::string name = path.empty() ? "." : path;
-  int fd = OpenAtRetryingSignals(from, name, O_RDONLY | O_DIRECTORY);
-  if (fd < 0 && errno == EACCES)
-    fd = OpenAtRetryingSignals(from, name, O_PATH | O_DIRECTORY);
-  if (fd < 0) {
-    int error = errno;
-    int code = error == ENOENT || error == ENOTDIR ? kPathNotFound : SortSystemError(error, name);
-    RaiseFailure(code, shown + ": " + PlainReason(error, code));
+std::string WithSlashes(std::string path) {
+  for (char& c : path) {
+    if (c == '\\')
+      c = '/';
   }
-  return fd;
-}
-
-// Links are followed only where the kernel's rule for sticky directories
-// would follow them: a link owned by this user or by root. Anyone else who
-// may write the directory could point it at any file.
-bool TrustedLink(const struct stat& link) {
-  return link.st_uid == geteuid() || link.st_uid == 0;
-}
-
-[[noreturn]] void RaiseUntrustedLink(const std::string& path, const struct stat& link) {
-  RaiseFailure(kPathNotFound, path + ": a symbolic link owned by user " +
-                                  std::to_string(link.st_uid) +
-                                  ", neither this user nor root; not followed");
+  return path;
 }
 
 // Where a bulletin is written: its directory, opened, and its name there,
@@ -140,46 +117,56 @@ struct Place {
   std::string name;
 };
 
-Place FindPlace(const std::string& path) {
-  Place place{OpenDirectory(AT_FDCWD, DirectoryOf(path), path), DirectoryOf(path), BaseOf(path)};
-  for (int depth = 0;; ++depth) {
-    struct stat info;
-    if (fstatat(place.directory, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(info.st_mode))
-      return place;
-    const std::string shown = place.directory_path + place.name;
-    if (depth >= 40) {
-      close(place.directory);
-      RaiseSystemError(ELOOP, shown);
-    }
-    if (!TrustedLink(info)) {
-      close(place.directory);
-      RaiseUntrustedLink(shown, info);
-    }
-    char link[PATH_MAX];
-    ssize_t size = readlinkat(place.directory, place.name.c_str(), link, sizeof link);
-    if (size < 0 || size == static_cast<ssize_t>(sizeof link)) {
-      int error = size < 0 ? errno : ENAMETOOLONG;
-      close(place.directory);
-      RaiseSystemError(error, shown);
-    }
-    const std::string to(link, static_cast<std::size_t>(size));
-    const std::string to_directory = DirectoryOf(to);
-    int next = -1;
+// A file that the letter-case lookup found in place of the name as given
+// is written only when it is one the run may trust, as the kernel's rule
+// for regular files in sticky directories has it: this user's, root's or
+// the directory owner's. Anyone else who may write the directory could
+// have put it there, at a spelling the board never reads.
+void CheckFoundSpelling(const Place& place, const std::string& given) {
+  struct stat file;
+  struct stat directory;
+  if (place.name == given ||
+      fstatat(place.directory, place.name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+      S_ISLNK(file.st_mode) || fstat(place.directory, &directory) != 0)
+    return;
+  if (file.st_uid == geteuid() || file.st_uid == 0 || file.st_uid == directory.st_uid)
+    return;
+  RaiseFailure(kAccessRefused, place.directory_path + place.name + ": a file of user " +
+                                   std::to_string(file.st_uid) + " at another spelling than " +
+                                   given + ", neither this user's, root's nor its directory's " +
+                                   "owner's; not written");
+}
+
+Place FindPlace(const std::string& name, const std::string& typed, DirectoryListings* listings) {
+  WalkedName walked = WalkPath(NativePath(name, typed, listings), LastLink::kFollowTrusted);
+  Place place{walked.directory, walked.directory_path, walked.name};
+  // A name that a link gave is the link owner's spelling, not the lookup's.
+  if (!walked.through_link) {
     try {
-      next = to_directory.empty() ? dup(place.directory)
-                                  : OpenDirectory(place.directory, to_directory, to);
+      CheckFoundSpelling(place, BaseOf(WithSlashes(name)));
     } catch (...) {
       close(place.directory);
       throw;
     }
-    close(place.directory);
-    if (next < 0)
-      RaiseSystemError(errno, shown);
-    place.directory = next;
-    place.directory_path = to.front() == '/' ? to_directory : place.directory_path + to_directory;
-    place.name = BaseOf(to);
   }
+  return place;
+}
+
+// Opens the file at `path` that the walk reached, never through a link at
+// its name that the walk did not judge: one put there since is judged by
+// walking again. Another user's link at the name raises `untrusted`.
+int OpenWalked(const std::string& path, int flags, int untrusted) {
+  for (int walks = 0; walks < 40; ++walks) {
+    WalkedName walked = WalkPath(path, LastLink::kFollowTrusted, untrusted);
+    const int fd = OpenAtRetryingSignals(walked.directory, walked.name, flags | O_NOFOLLOW);
+    const int error = errno;
+    close(walked.directory);
+    if (fd >= 0)
+      return fd;
+    if (error != ELOOP)
+      RaiseSystemError(error, path);
+  }
+  RaiseSystemError(ELOOP, path);
 }
 
 // Whether the file open on `fd` is the one at `name` in the directory.
@@ -361,6 +348,15 @@ void GiveOldFilesRights(const Replacement& replacement) {
       fstatat(directory, replacement.target_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT)
     RaiseSystemError(errno, replacement.target);
+  const bool judged = exists && replacement.had_old &&
+                      static_cast<std::uint64_t>(old.st_dev) == replacement.old_device &&
+                      static_cast<std::uint64_t>(old.st_ino) == replacement.old_inode;
+  // A file that stands at the name now but was not judged there is nobody's
+  // bulletin: its owner would be given the new one.
+  if (exists && !judged)
+    RaiseFailure(kAccessRefused, replacement.target + ": a file of user " +
+                                     std::to_string(old.st_uid) +
+                                     " was put at its name while the run wrote; not replaced");
   if (!exists || !S_ISREG(old.st_mode)) {
     if (fchmod(fd, CreatedFileMode()) != 0)
       RaiseSystemError(errno, replacement.path);
@@ -442,20 +438,21 @@ void PutBack(Replacement& replacement) {
 }  // namespace
 
 FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed,
-                   std::string* shown) {
-  std::string path = NativePath(name, typed);
+                   std::string* shown, DirectoryListings* listings) {
+  std::string path = NativePath(name, typed, listings);
   if (shown)
     *shown = path;
   int fd = -1;
   switch (mode) {
     case OpenMode::kRead:
       // Not blocking, so that a FIFO at the name is found out, not waited on.
-      fd = OpenRetryingSignals(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+      // Another user's link at the name is no file of the board's either.
+      fd = OpenWalked(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, kBadFileMode);
       break;
-    case OpenMode::kWrite: fd = OpenRetryingSignals(path, O_WRONLY | O_CREAT | O_TRUNC); break;
+    case OpenMode::kWrite:
+      fd = OpenWalked(path, O_WRONLY | O_CREAT | O_TRUNC, kPathNotFound);
+      break;
   }
-  if (fd < 0)
-    RaiseSystemError(errno, path);
   // Only a regular file is read: a directory, FIFO, device or socket at the
   // name holds no text of the board's.
   struct stat info;
@@ -526,14 +523,19 @@ void SysCloseQuietly(FileHandle handle) {
   close(static_cast<int>(handle));
 }
 
-void SysDelete(const std::string& name, const std::string& typed) {
-  std::string path = NativePath(name, typed);
-  if (unlink(path.c_str()) != 0)
-    RaiseSystemError(errno, path);
+void SysDelete(const std::string& name, const std::string& typed, DirectoryListings* listings) {
+  std::string path = NativePath(name, typed, listings);
+  WalkedName walked = WalkPath(path, LastLink::kKept);
+  const int removed = unlinkat(walked.directory, walked.name.c_str(), 0);
+  const int error = errno;
+  close(walked.directory);
+  if (removed != 0)
+    RaiseSystemError(error, path);
 }
 
-Replacement SysOpenReplacement(const std::string& name, const std::string& typed) {
-  Place place = FindPlace(NativePath(name, typed));
+Replacement SysOpenReplacement(const std::string& name, const std::string& typed,
+                               DirectoryListings* listings) {
+  Place place = FindPlace(name, typed, listings);
   Replacement replacement;
   replacement.directory = place.directory;
   replacement.target_name = place.name;
@@ -553,6 +555,9 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
       RaiseFailure(kAccessRefused, replacement.target + ": not a regular file");
     if (exists && faccessat(place.directory, place.name.c_str(), W_OK, AT_EACCESS) != 0)
       RaiseSystemError(errno, replacement.target);
+    replacement.had_old = exists;
+    replacement.old_device = exists ? static_cast<std::uint64_t>(old.st_dev) : 0;
+    replacement.old_inode = exists ? static_cast<std::uint64_t>(old.st_ino) : 0;
     replacement.handle = OpenLockedNewFile(place, replacement.new_name);
     // Noted for the signal handlers only once this run holds the file: the
     // one it waited for is another run's.
@@ -651,6 +656,33 @@ void SysDiscard(Replacement& replacement) {
     close(directory);
   replacement.handle = kNoHandle;
   replacement.directory = kNoHandle;
+}
+
+namespace {
+
+// The file that `path` leads to as the run would reach it; false where
+// the walk or the file fails.
+bool IdentityOf(const std::string& path, struct stat* info) {
+  try {
+    WalkedName walked = WalkPath(path, LastLink::kFollowTrusted);
+    const bool found =
+        fstatat(walked.directory, walked.name.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
+    close(walked.directory);
+    return found;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed,
+                 DirectoryListings* listings) {
+  struct stat one;
+  struct stat two;
+  return IdentityOf(NativePath(name, typed, listings), &one) &&
+         IdentityOf(NativePath(other, typed, listings), &two) && one.st_dev == two.st_dev &&
+         one.st_ino == two.st_ino;
 }
 
 void SysRemoveQuietly(const char* path) {

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files/native_path.h"
 #include "platform/files/pending_files.h"
@@ -127,8 +129,9 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
+// The letter case of a name does not matter here: no directory is listed.
 FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed,
-                   std::string* shown) {
+                   std::string* shown, DirectoryListings*) {
   std::string path = NativePath(name, typed);
   if (shown)
     *shown = path;
@@ -222,13 +225,14 @@ void SysCloseQuietly(FileHandle handle) {
   CloseHandle(ToHandle(handle));
 }
 
-void SysDelete(const std::string& name, const std::string& typed) {
+void SysDelete(const std::string& name, const std::string& typed, DirectoryListings*) {
   std::string path = NativePath(name, typed);
   if (!DeleteFileA(path.c_str()))
     RaiseLastError(path);
 }
 
-Replacement SysOpenReplacement(const std::string& name, const std::string& typed) {
+Replacement SysOpenReplacement(const std::string& name, const std::string& typed,
+                               DirectoryListings*) {
   Replacement replacement;
   replacement.target = NativePath(name, typed);
   const std::string& target = replacement.target;
@@ -337,6 +341,13 @@ void SysDiscard(Replacement& replacement) {
   if (replacement.placed == Placed::kNo)
     DeleteFileA(replacement.path.c_str());
   DropPending(replacement.path);
+}
+
+bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed,
+                 DirectoryListings*) {
+  std::error_code error;
+  return std::filesystem::equivalent(NativePath(name, typed), NativePath(other, typed), error) &&
+         !error;
 }
 
 void SysRemoveQuietly(const char* path) {

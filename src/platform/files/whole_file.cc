@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/files/native_path.h"
 #include "platform/files/sys_file.h"
 #include "platform/support/failure.h"
 
@@ -11,10 +12,11 @@ bool ReplaceWholeFile(const std::string& name, std::string_view content, std::st
                       const FileOps& ops) {
   // The same replacement as the bulletins', through the same seam: a new
   // file beside the old one, written, synced and renamed in its place, with
-  // the old file's mode.
+  // the old file's mode. The name is the user's, as typed: a file at
+  // another spelling may be anyone's.
   Replacement replacement;
   try {
-    replacement = ops.open_replacement(name, "");
+    replacement = ops.open_replacement(name, std::string(kNameAsTyped));
     ops.write(replacement.handle, content.data(), content.size(), replacement.target);
     ops.sync(replacement.handle, replacement.target);
     ops.replace(replacement);

@@ -13,7 +13,8 @@ namespace dayscan {
 /// Puts `content` in place of the named file in one step: readers find the
 /// old file or the new one, never a part. The new file is synced and gets
 /// the old one's mode, and a symbolic link of this user's or root's is
-/// followed. On failure returns false with the reason in `reason`, and the
+/// followed. The name is taken as it is spelt: no file at another spelling
+/// is looked for. On failure returns false with the reason in `reason`, and the
 /// file is as it was. The file is reached through `ops`, the seam the
 /// bulletins' files go through.
 bool ReplaceWholeFile(const std::string& name, std::string_view content, std::string& reason,

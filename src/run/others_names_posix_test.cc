@@ -5,15 +5,20 @@
 // root-only file into a bulletin, writes no file of that user's, and says
 // whose name it refused.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/console/console.h"
+#include "testing/test_holds.h"
+#include "testing/test_shell.h"
 #include "testing/test_terminal.h"
 #include "testing/test_util.h"
 
@@ -258,6 +263,42 @@ TEST_F(OthersNamesTest, AFileAtAnotherSpellingIsWrittenOnlyWhenTrusted) {
       EXPECT_FALSE(FileExists("DISPLAY/today.BB$"));
     }
   }
+}
+
+// Another user puts a file of their own at the bulletin's name while the
+// run writes, where there was none when the run looked: the run is held
+// just before the replacement, the file planted, the run let go. Its owner
+// is never given the new bulletin, and that file is left as it is.
+TEST_F(OthersNamesTest, AFilePutAtTheBulletinsNameWhileTheRunWritesGetsNothing) {
+  if (RunCommand("true").status != 0)
+    GTEST_SKIP() << "needs a POSIX shell to start the program";
+  ScopedTempDir dir;
+  WriteBoardBesideASecret();
+  const Holds holds(dir.path, {"replace-TODAY.BBS"});
+  int status = -1;
+  std::thread run(
+      [&] { status = RunCommand(holds.Program() + " TODAY </dev/null >run.txt 2>&1").status; });
+  ASSERT_TRUE(holds.WaitHeld("replace-TODAY.BBS")) << holds.LastStep();
+  const pid_t other = fork();
+  if (other == 0) {
+    if (setresgid(kOther, kOther, kOther) != 0 || setresuid(kOther, kOther, kOther) != 0)
+      _exit(2);
+    const int fd = open("TODAY.BBS", O_WRONLY | O_CREAT | O_EXCL, 0666);
+    _exit(fd >= 0 && write(fd, "planted\r\n", 9) == 9 ? 0 : 1);
+  }
+  int planted = -1;
+  waitpid(other, &planted, 0);
+  holds.Release("replace-TODAY.BBS");
+  run.join();
+  ASSERT_EQ(planted, 0);
+  EXPECT_EQ(status, 1) << ReadFile("run.txt");
+  EXPECT_NE(ReadFile("run.txt").find("TODAY.BBS: a file of user 4242 was put at its name"),
+            std::string::npos)
+      << ReadFile("run.txt");
+  EXPECT_EQ(ReadFile("TODAY.BBS"), "planted\r\n");
+  EXPECT_FALSE(FileExists("TODAY.RIP"));
+  EXPECT_FALSE(FileExists("TODAY.BB$"));
+  EXPECT_FALSE(FileExists("TODAY.RI$"));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace dayscan {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: dayscan OUTPUT-BASE\n"
+    "Usage: dayscan [--yesterday | --date DATE] OUTPUT-BASE\n"
     "  or:  dayscan --help | --version\n"
     "Writes the bulletin of today's callers of a WILDCAT! v3.5+ board from the\n"
     "activity log of each node. Run it in the board's directory, where it reads:\n"
@@ -27,12 +27,14 @@ constexpr char kUsage[] =
     "DISPLAY/TODAY; one with a blank inside it is refused.\n"
     "\n"
     "Options:\n"
+    "  --yesterday          list yesterday's callers, as a run yesterday would\n"
+    "  --date DATE          list the callers of DATE, as MM/DD/YY or YYYY-MM-DD\n"
     "  -h, -?, /?, --help   show this help and exit\n"
     "  -v, --version        show the version and exit\n"
     "\n"
     "Exit status: 0 when the bulletins are complete (and for --help and\n"
     "--version), 1 when a bulletin is missing or left short, 2 when the command\n"
-    "line names no bulletin.\n"
+    "line names no bulletin or no day that exists.\n"
     "\n"
     "The manual: man dayscan, or DAYSCAN.TXT where the Windows .zip was unpacked.\n"
     "The sysop's manual: /usr/share/doc/dayscan/README.md, or README.TXT.\n";

@@ -44,13 +44,17 @@ struct RunState {
 
   Console& console;
   Files files;
-  /// The system date, read once at the start of the run: the stamp searched
-  /// for and the bulletin's dates all come from it.
+  /// The system date, read once at the start of the run, or the day that
+  /// the command line asks for: the stamp searched for and the bulletin's
+  /// dates all come from it.
   Date run_date;
   /// In capitals, as the program works with it.
   std::string command_tail;
   /// As typed, letter case kept, for the messages about it.
   std::string typed_tail;
+  /// Why the option that sets the run's day cannot be followed; empty when
+  /// there is none or it can.
+  std::string refused_day;
 
   ColourCodeTable colour_codes;
   Settings settings;

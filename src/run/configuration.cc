@@ -12,6 +12,7 @@
 #include "run/error_recovery.h"
 #include "run/records.h"
 #include "run/run_end.h"
+#include "scan/exclusion_list.h"
 
 namespace dayscan {
 
@@ -50,6 +51,7 @@ void ReadConfiguration(RunState& run) {
 
   if (settings.LogPath.empty() || settings.LogPath.back() != '\\')
     settings.LogPath += '\\';
+  ReadExclusionList(run);
 }
 
 std::string WhyNoBulletin(const std::string& output_base, const std::string& as_typed) {

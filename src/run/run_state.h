@@ -36,6 +36,10 @@ struct RunSummary {
   bool bulletin_replaced = false;
   /// The RIP bulletin was built and took the old one's place.
   bool rip_replaced = false;
+  /// The exclusion list was there, with content, and was read.
+  bool exclusion_list_read = false;
+  /// Callers of the day left out because the exclusion list names them.
+  int callers_excluded = 0;
 };
 
 struct RunState {
@@ -58,6 +62,9 @@ struct RunState {
 
   ColourCodeTable colour_codes;
   Settings settings;
+  /// The callers that the exclusion list names, as compared (blanks at
+  /// either end removed, a to z in capitals), sorted.
+  std::vector<std::string> excluded_callers;
   std::string OutputBase;
   std::string BulletinPath;
   std::string RipPath;

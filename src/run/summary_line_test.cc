@@ -66,6 +66,18 @@ TEST(SummaryLineTest, SaysWhatTheRunDid) {
            " listed, 2 of 3 node logs read, left out 0 callers still on line; "
            "TODAY.BBS replaced, TODAY.RIP kept",
        false},
+      {"an exclusion list naming one of the two",
+       [] { WriteFile("DAYSCAN.EXC", "; the sysop\r\nnight owl\r\n"); },
+       "1 caller of " + day +
+           " listed, 2 of 2 node logs read, left out 0 callers still on line, 1 caller by "
+           "DAYSCAN.EXC; TODAY.BBS replaced, TODAY.RIP kept",
+       false},
+      {"an exclusion list naming nobody of today",
+       [] { WriteFile("DAYSCAN.EXC", "SOMEBODY ELSE\r\n"); },
+       "2 callers of " + day +
+           " listed, 2 of 2 node logs read, left out 0 callers still on line, 0 callers by "
+           "DAYSCAN.EXC; TODAY.BBS replaced, TODAY.RIP kept",
+       false},
       {"a short settings file", [] { WriteFile("DAYSCAN.CFG", "1\r\n2\r\nLOGS\r\n2\r\nYES\r\n"); },
        "no log read; TODAY.BBS kept, TODAY.RIP kept", true},
   };

@@ -12,6 +12,7 @@
 #include "run/error_recovery.h"
 #include "run/records.h"
 #include "run/run_end.h"
+#include "run/settings_notes.h"
 #include "scan/exclusion_list.h"
 
 namespace dayscan {
@@ -51,6 +52,7 @@ void ReadConfiguration(RunState& run) {
 
   if (settings.LogPath.empty() || settings.LogPath.back() != '\\')
     settings.LogPath += '\\';
+  NoteMisleadingSettings(run);
   ReadExclusionList(run);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files/files.h"
 #include "platform/files/native_path.h"
 #include "run/configuration.h"
 #include "scan/exclusion_list.h"
@@ -16,9 +17,14 @@ std::string Count(double value, const char* one, const char* many) {
   return text;
 }
 
-// The bulletin by the name the system knows it by, as its screens name it.
+// The bulletin by the name the system knows it by, as its screens name it:
+// replaced, or the old one kept, or none there when there was no old one
+// and no new one took its place.
 std::string ReplacedOrKept(const RunState& run, const std::string& name, bool replaced) {
-  return NativePath(name, run.typed_tail) + (replaced ? " replaced" : " kept");
+  const std::string shown = NativePath(name, run.typed_tail);
+  if (replaced)
+    return shown + " replaced";
+  return SameFile(run.files, name, name) ? shown + " kept" : "no " + shown;
 }
 
 }  // namespace
@@ -31,7 +37,10 @@ std::string SummaryLine(const RunState& run) {
   if (run.TodayStamp.empty()) {
     line += "no log read";
   } else {
-    line += Count(run.totals.Calls, "caller", "callers") + " of " + run.TodayStamp + " listed, " +
+    // Listed only in a bulletin that took the old one's place; otherwise
+    // the callers were found, and what the bulletins say is the old ones.
+    const char* fate = summary.bulletin_replaced ? " listed, " : " found, ";
+    line += Count(run.totals.Calls, "caller", "callers") + " of " + run.TodayStamp + fate +
             std::to_string(summary.logs_read) + " of " +
             Count(NodeCountValue(run), "node log", "node logs") + " read, left out " +
             Count(summary.callers_on_line, "caller", "callers") + " still on line";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,10 @@ void WriteBoard() {
   WriteFile("LOGS/ACTIVITY.002", Record("NIGHT OWL"));
   WriteFile("TODAY.BBS", "yesterday\r\n");
   WriteFile("TODAY.RIP", "yesterday\r\n");
+}
+
+void DeleteTestFile(const char* name) {
+  std::remove(name);
 }
 
 std::string LastLine(std::string text) {
@@ -78,6 +83,25 @@ TEST(SummaryLineTest, SaysWhatTheRunDid) {
            " listed, 2 of 2 node logs read, left out 0 callers still on line, 0 callers by "
            "DAYSCAN.EXC; TODAY.BBS replaced, TODAY.RIP kept",
        false},
+      {"no old bulletins and no RIP template",
+       [] {
+         DeleteTestFile("TODAY.BBS");
+         DeleteTestFile("TODAY.RIP");
+       },
+       "2 callers of " + day +
+           " listed, 2 of 2 node logs read, left out 0 callers still on line; "
+           "TODAY.BBS replaced, no TODAY.RIP",
+       false},
+      {"a run that ends on a failure while it finishes, no old RIP bulletin",
+       [] {
+         DeleteTestFile("TODAY.RIP");
+         WriteFile("LOGS/ACTIVITY.002",
+                   Header("NIGHT OWL") + "09:07 Logged: 1044444444444444444 min, was online\r\n");
+       },
+       "2 callers of " + day +
+           " found, 2 of 2 node logs read, left out 0 callers still on line; "
+           "TODAY.BBS kept, no TODAY.RIP",
+       true},
       {"a short settings file", [] { WriteFile("DAYSCAN.CFG", "1\r\n2\r\nLOGS\r\n2\r\nYES\r\n"); },
        "no log read; TODAY.BBS kept, TODAY.RIP kept", true},
   };

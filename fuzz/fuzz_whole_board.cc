@@ -3,7 +3,8 @@
 // bulletin, read-only or not, a new file left by a killed run, a log
 // directory that may not be written, an old RIP bulletin); the rest, cut at
 // each pair of NUL bytes, is the settings, the header file, the RIP
-// template and the node logs from node 1 on.
+// template and the node logs from node 1 on. The lines of the settings
+// after the sixth, which the run never reads, are the exclusion list.
 
 #include <algorithm>
 #include <cstddef>
@@ -33,6 +34,18 @@ const BoardRun& RunFor(unsigned pick) {
   return runs[pick % 8];
 }
 
+// The settings' text from its seventh line on: the lines of the exclusion
+// list.
+std::string AfterSixLines(const std::string& settings) {
+  std::size_t at = 0;
+  for (int line = 0; line < 6 && at != std::string::npos; ++line) {
+    at = settings.find('\n', at);
+    if (at != std::string::npos)
+      ++at;
+  }
+  return at == std::string::npos ? "" : settings.substr(at);
+}
+
 // The files that sections name; an empty one is left out, except a log,
 // which the run must pass over and leave.
 void PutSection(MemoryFileSystem& board, const std::string& path, const std::string& text,
@@ -60,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PutMemoryFile(board, "DAYSCAN.CFG", parts[0]);
   PutSection(board, "DAYSCAN.HDR", parts[1], false);
   PutSection(board, "DAYSCAN.RIP", parts[2], false);
+  PutSection(board, "DAYSCAN.EXC", AfterSixLines(parts[0]), false);
   PutMemoryDirectory(board, "disp");
   PutMemoryDirectory(board, "LOGS");
   for (std::size_t node = 1; node + 2 < parts.size(); ++node)

@@ -1,10 +1,12 @@
 #include "bulletin/bulletin_heading.h"
 
 #include <string>
+#include <string_view>
 
 #include "bulletin/box_characters.h"
 #include "platform/files/byte_order_mark.h"
 #include "platform/files/files.h"
+#include "platform/support/utf8_text.h"
 
 namespace dayscan {
 
@@ -27,9 +29,15 @@ void WriteBulletinHeading(RunState& run) {
     SkipByteOrderMark(files, kInputChannel);
     // Tested before each line: a header file that begins with the DOS end
     // marker (byte 26) has content but no line to read.
-    while (!AtEndOfFile(files, kInputChannel))
-      Write(files, kBulletinChannel, ReadLine(files, kInputChannel), true);
+    Utf8Evidence encoding;
+    while (!AtEndOfFile(files, kInputChannel)) {
+      const std::string_view line = ReadLine(files, kInputChannel);
+      encoding.Add(line);
+      Write(files, kBulletinChannel, line, true);
+    }
     CloseChannel(files, kInputChannel);
+    if (encoding.HoldsUtf8())
+      run.notes.push_back(Utf8FileNote(kHeaderFile));
   }
   Write(files, kBulletinChannel, "", true);
   Write(files, kBulletinChannel, run.colour_codes[1] + kColumnHeading, true);

@@ -5,6 +5,7 @@
 #include "platform/files/byte_order_mark.h"
 #include "platform/files/files.h"
 #include "platform/support/failure.h"
+#include "platform/support/utf8_text.h"
 
 namespace dayscan {
 
@@ -20,10 +21,12 @@ void CopyLine(Files& files, int from, int to) {
 
 // Line `number` of the template; a template that ends before it is too
 // short, and says how many lines it has.
-std::string_view TemplateLine(Files& files, int number) {
+std::string_view TemplateLine(Files& files, int number, Utf8Evidence& encoding) {
   if (AtEndOfFile(files, kRipTemplateChannel))
     RaiseTooFewLines(kRipTemplate, number - 1, kTemplateLines);
-  return ReadLine(files, kRipTemplateChannel);
+  std::string_view line = ReadLine(files, kRipTemplateChannel);
+  encoding.Add(line);
+  return line;
 }
 
 // Copies lines up to the end of the file. The first line is read without a
@@ -47,15 +50,22 @@ void BuildRipBulletin(RunState& run) {
     RaiseFailure(kBadFileName, "it is the template");
   OpenForReplacing(files, kRipBulletinChannel, run.RipPath);
   SkipByteOrderMark(files, kRipTemplateChannel);
+  Utf8Evidence encoding;
   for (int line = 1; line <= 6; ++line)
-    Write(files, kRipBulletinChannel, TemplateLine(files, line), true);
+    Write(files, kRipBulletinChannel, TemplateLine(files, line, encoding), true);
   // The seventh line only marks where the text bulletin goes.
-  TemplateLine(files, 7);
+  TemplateLine(files, 7, encoding);
   CopyRemainingLines(files, kTextBulletinChannel, kRipBulletinChannel);
   CloseChannel(files, kTextBulletinChannel);
-  Write(files, kRipBulletinChannel, TemplateLine(files, kTemplateLines), true);
-  if (!AtEndOfFile(files, kRipTemplateChannel))
-    CopyRemainingLines(files, kRipTemplateChannel, kRipBulletinChannel);
+  // The eighth line must be there; the lines after it are copied to the
+  // template's end.
+  for (int line = kTemplateLines;; ++line) {
+    Write(files, kRipBulletinChannel, TemplateLine(files, line, encoding), true);
+    if (AtEndOfFile(files, kRipTemplateChannel))
+      break;
+  }
+  if (encoding.HoldsUtf8())
+    run.notes.push_back(Utf8FileNote(kRipTemplate));
 }
 
 }  // namespace dayscan

@@ -1,25 +1,10 @@
 #include "example/log_stamp.h"
 
-#include <chrono>
 #include <cstddef>
 
 #include "platform/system/date.h"
 
 namespace dayscan {
-
-Date DaysBefore(const Date& date, int count) {
-  using namespace std::chrono;
-  year_month_day day{year{date.year}, month{static_cast<unsigned>(date.month)},
-                     std::chrono::day{static_cast<unsigned>(date.day)}};
-  year_month_day before{sys_days{day} - days{count}};
-  return Date{static_cast<int>(static_cast<unsigned>(before.month())),
-              static_cast<int>(static_cast<unsigned>(before.day())),
-              static_cast<int>(before.year())};
-}
-
-Date DayBefore(const Date& date) {
-  return DaysBefore(date, 1);
-}
 
 std::string StampLog(std::string_view log_template, const Date& today) {
   const std::string today_stamp = MakeTodayStamp(today);

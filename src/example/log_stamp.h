@@ -14,9 +14,4 @@ namespace dayscan {
 /// MM/DD/YY and every line ending in CR LF, as the board writes its logs.
 std::string StampLog(std::string_view log_template, const Date& today);
 
-/// The date `days` days before `date`.
-Date DaysBefore(const Date& date, int days);
-/// The day before `date`.
-Date DayBefore(const Date& date);
-
 }  // namespace dayscan

@@ -11,6 +11,8 @@
 #include "platform/system/version.h"
 #include "run/error_recovery.h"
 #include "run/run_end.h"
+#include "run/settings_notes.h"
+#include "scan/exclusion_list.h"
 #include "state/records.h"
 
 namespace dayscan {
@@ -50,6 +52,8 @@ void ReadConfiguration(RunState& run) {
 
   if (settings.LogPath.empty() || settings.LogPath.back() != '\\')
     settings.LogPath += '\\';
+  NoteMisleadingSettings(run);
+  ReadExclusionList(run);
 }
 
 std::string WhyNoBulletin(const std::string& output_base, const std::string& as_typed) {

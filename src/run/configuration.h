@@ -10,8 +10,8 @@ namespace dayscan {
 inline constexpr char kColourCodeFile[] = "Dayscan.Dat";
 inline constexpr char kSettingsFile[] = "DAYSCAN.CFG";
 
-/// Reads the colour-code file and the settings file, then makes `LogPath`
-/// end in a backslash.
+/// Reads the colour-code file and the settings file, makes `LogPath` end in
+/// a backslash, and reads the exclusion list when there is one.
 void ReadConfiguration(RunState& run);
 /// Sets `OutputBase`, `BulletinPath` and `RipPath` from the command tail.
 void DeriveOutputNames(RunState& run);

@@ -1,9 +1,11 @@
 #include "run/help_text.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/console/terminal.h"
 #include "platform/support/command_tail.h"
+#include "platform/system/installed_manual.h"
 #include "platform/system/version.h"
 #include "run/run_end.h"
 
@@ -12,7 +14,7 @@ namespace dayscan {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: dayscan OUTPUT-BASE\n"
+    "Usage: dayscan [--yesterday | --date DATE] OUTPUT-BASE\n"
     "  or:  dayscan --help | --version\n"
     "Writes the bulletin of today's callers of a WILDCAT! v3.5+ board from the\n"
     "activity log of each node. Run it in the board's directory, where it reads:\n"
@@ -27,15 +29,25 @@ constexpr char kUsage[] =
     "DISPLAY/TODAY; one with a blank inside it is refused.\n"
     "\n"
     "Options:\n"
+    "  --yesterday          list yesterday's callers, as a run yesterday would\n"
+    "  --date DATE          list the callers of DATE, as MM/DD/YY or YYYY-MM-DD\n"
     "  -h, -?, /?, --help   show this help and exit\n"
     "  -v, --version        show the version and exit\n"
     "\n"
     "Exit status: 0 when the bulletins are complete (and for --help and\n"
     "--version), 1 when a bulletin is missing or left short, 2 when the command\n"
-    "line names no bulletin.\n"
+    "line names no bulletin or no day that exists.\n"
     "\n"
-    "The manual: man dayscan, or DAYSCAN.TXT where the Windows .zip was unpacked.\n"
-    "The sysop's manual: /usr/share/doc/dayscan/README.md, or README.TXT.\n";
+    "The manual: man dayscan, or DAYSCAN.TXT where the Windows .zip was unpacked.\n";
+
+// Named where this installation keeps it; a program that is not where an
+// installation puts it names where one would.
+std::string SysopsManualLine() {
+  std::string manual = InstalledManual();
+  if (manual.empty())
+    manual = "README.md in share/doc/dayscan beside the bin/ of dayscan, or README.TXT";
+  return "The sysop's manual: " + manual + "\n";
+}
 
 // The tail in capitals without the blanks that may follow it.
 std::string Option(const std::string& typed_tail) {
@@ -50,7 +62,7 @@ std::string HelpOrVersionText(const std::string& typed_tail) {
   const std::string option = Option(typed_tail);
   for (const char* help : {"--HELP", "-H", "-?", "/?"}) {
     if (option == help)
-      return kUsage;
+      return kUsage + SysopsManualLine();
   }
   if (option == "--VERSION" || option == "-V")
     return std::string("dayscan (DAYSCAN) ") + kVersion + "\n";

@@ -40,7 +40,7 @@ BoardRun RunOnBoard(const std::vector<std::string>& arguments) {
 // board's directory where a run would have written.
 TEST(HelpTextTest, EverySpellingAnsweredAtOnceOnStandardOutput) {
   const std::string usage = HelpOrVersionText("--help");
-  ASSERT_EQ(usage.rfind("Usage: dayscan OUTPUT-BASE\n", 0), 0u);
+  ASSERT_EQ(usage.rfind("Usage: dayscan [--yesterday | --date DATE] OUTPUT-BASE\n", 0), 0u);
   for (const char* named :
        {"Dayscan.Dat", "DAYSCAN.CFG", "DAYSCAN.HDR", "DAYSCAN.RIP", "Exit status", "man dayscan"})
     EXPECT_NE(usage.find(named), std::string::npos) << named;
@@ -87,6 +87,12 @@ TEST(HelpTextTest, OneNameOnly) {
       {{"DISP/TWO WORDS"}, 2, "DISP/TWO WORDS: one name only, without blanks"},
       {{"--help", "me"}, 2, "--help me: one name only, without blanks"},
       {{"DISP/OUT  "}, 0, ""},
+      {{"--date", "1994-06-14", "DISP/OUT"}, 0, ""},
+      {{"--yesterday", "DISP/OUT"}, 0, ""},
+      {{"--date", "02/30/95", "DISP/OUT"},
+       2,
+       "--date 02/30/95: no such day (MM/DD/YY or YYYY-MM-DD)"},
+      {{"--date"}, 2, "--date: the date is missing (MM/DD/YY or YYYY-MM-DD)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);

@@ -14,6 +14,7 @@
 #include "platform/support/failure.h"
 #include "platform/system/version.h"
 #include "run/configuration.h"
+#include "run/day_option.h"
 #include "run/error_recovery.h"
 #include "run/finish.h"
 #include "run/help_text.h"
@@ -34,6 +35,8 @@ namespace {
   ReadConfiguration(run);
   DeriveOutputNames(run);
   ResetDayCounters(run);
+  if (!run.refused_day.empty())
+    SyntaxScreen(run, kStatusUsage, run.refused_day);
   if (run.BulletinPath == ".BBS")
     SyntaxScreen(run, kStatusUsage);
   if (std::string why = WhyNoBulletin(run.OutputBase, run.typed_tail); !why.empty())
@@ -117,10 +120,13 @@ int RunDayscan(Console& console, const std::function<Date()>& today, const std::
   if (!HelpOrVersionText(typed_tail).empty())
     return kStatusComplete;
   // Read once: a run that crosses midnight lists one day's callers under
-  // that day's date.
-  RunState run(console, today(), NormalCommandTail(typed_tail));
+  // that day's date. An option that names the day leaves the output base
+  // after it as the tail of a run of that day.
+  const DayOption day = ReadDayOption(TrimLeadingBlanks(typed_tail));
+  RunState run(console, RunDate(day, today), NormalCommandTail(day.rest));
   run.files.ops = std::move(file_ops);
-  run.typed_tail = TrimLeadingBlanks(typed_tail);
+  run.typed_tail = day.rest;
+  run.refused_day = day.refused;
   // The names derived from the tail are looked for as typed first.
   run.files.typed_tail = run.typed_tail;
   run.files.retry = kRetryTold;

@@ -5,6 +5,7 @@
 #include "platform/files/files.h"
 #include "platform/files/native_path.h"
 #include "run/configuration.h"
+#include "scan/exclusion_list.h"
 
 namespace dayscan {
 
@@ -40,6 +41,8 @@ std::string SummaryLine(const RunState& run) {
             std::to_string(summary.logs_read) + " of " +
             Count(NodeCountValue(run), "node log", "node logs") + " read, left out " +
             Count(summary.callers_on_line, "caller", "callers") + " still on line";
+    if (summary.exclusion_list_read)
+      line += ", " + Count(summary.callers_excluded, "caller", "callers") + " by " + kExclusionFile;
   }
   // Named from the tail itself: a run that fails on its configuration ends
   // before the names are derived, and its bulletins are kept all the same.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +39,10 @@ void WriteBoard() {
   WriteFile("TODAY.RIP", "yesterday\r\n");
 }
 
+void DeleteTestFile(const char* name) {
+  std::remove(name);
+}
+
 std::string LastLine(std::string text) {
   std::erase(text, '\r');
   if (!text.empty() && text.back() == '\n')
@@ -70,6 +75,37 @@ TEST(SummaryLineTest, SaysWhatTheRunDid) {
            " listed, 2 of 3 node logs read, left out 0 callers still on line; "
            "TODAY.BBS replaced, TODAY.RIP kept",
        false},
+      {"an exclusion list naming one of the two",
+       [] { WriteFile("DAYSCAN.EXC", "; the sysop\r\nnight owl\r\n"); },
+       "1 caller of " + day +
+           " listed, 2 of 2 node logs read, left out 0 callers still on line, 1 caller by "
+           "DAYSCAN.EXC; TODAY.BBS replaced, TODAY.RIP kept",
+       false},
+      {"an exclusion list naming nobody of today",
+       [] { WriteFile("DAYSCAN.EXC", "SOMEBODY ELSE\r\n"); },
+       "2 callers of " + day +
+           " listed, 2 of 2 node logs read, left out 0 callers still on line, 0 callers by "
+           "DAYSCAN.EXC; TODAY.BBS replaced, TODAY.RIP kept",
+       false},
+      {"no old bulletins and no RIP template",
+       [] {
+         DeleteTestFile("TODAY.BBS");
+         DeleteTestFile("TODAY.RIP");
+       },
+       "2 callers of " + day +
+           " listed, 2 of 2 node logs read, left out 0 callers still on line; "
+           "TODAY.BBS replaced, TODAY.RIP none",
+       false},
+      {"a run that ends on a failure while it finishes, no old RIP bulletin",
+       [] {
+         DeleteTestFile("TODAY.RIP");
+         WriteFile("LOGS/ACTIVITY.002",
+                   Header("NIGHT OWL") + "09:07 Logged: 1044444444444444444 min, was online\r\n");
+       },
+       "2 callers of " + day +
+           " found, 2 of 2 node logs read, left out 0 callers still on line; "
+           "TODAY.BBS kept, TODAY.RIP none",
+       true},
       {"a short settings file", [] { WriteFile("DAYSCAN.CFG", "1\r\n2\r\nLOGS\r\n2\r\nYES\r\n"); },
        "no log read; TODAY.BBS kept, TODAY.RIP kept", true},
   };
@@ -97,14 +133,6 @@ TEST(SummaryLineTest, ClaimsOnlyWhatIsSo) {
     std::function<void()> change;  // made to the board of two callers
     std::string line;
   } cases[] = {
-      {"a first run, no RIP template",
-       [] {
-         std::filesystem::remove("TODAY.BBS");
-         std::filesystem::remove("TODAY.RIP");
-       },
-       "2 callers of " + day +
-           " listed, 2 of 2 node logs read, left out 0 callers still on line; "
-           "TODAY.BBS replaced, TODAY.RIP none"},
       {"a first run whose configuration is short",
        [] {
          std::filesystem::remove("TODAY.BBS");

@@ -9,6 +9,7 @@
 #include "platform/files/files.h"
 #include "platform/support/failure.h"
 #include "platform/support/text_to_number.h"
+#include "scan/exclusion_list.h"
 #include "scan/scan_node_logs.h"
 #include "screen/status_screen.h"
 #include "state/records.h"
@@ -191,9 +192,16 @@ bool ParseCallerRecord(RunState& run, std::string_view header, const ListCaller&
   CallerEntry& caller = run.caller;
   const DayTotals before = run.totals;
   AtLogLine(run, [&] { CutHeaderLine(run, header); });
-  CountSpeedClass(run.totals, caller.ConnectSpeed);
+  // A local logon counts in no speed class, so it is left out here as well
+  // as after the count; a caller on the exclusion list counts in none, as
+  // if the record were not in the log.
   if (caller.ConnectSpeed == "LOCAL" && run.settings.IncludeLocal == "NO")
     return true;
+  if (OnExclusionList(run, caller.CallerName)) {
+    ++run.summary.callers_excluded;
+    return true;
+  }
+  CountSpeedClass(run.totals, caller.ConnectSpeed);
 
   // The activity lines run up to the first line holding "Logged". A log
   // that ends first holds a caller still on line: the record counts for

@@ -29,6 +29,10 @@ struct RunSummary {
   bool bulletin_replaced = false;
   /// The RIP bulletin was built and took the old one's place.
   bool rip_replaced = false;
+  /// The exclusion list was there, with content, and was read.
+  bool exclusion_list_read = false;
+  /// Callers of the day left out because the exclusion list names them.
+  int callers_excluded = 0;
 };
 
 struct RunState {
@@ -37,16 +41,23 @@ struct RunState {
 
   Console& console;
   Files files;
-  /// The system date, read once at the start of the run: the stamp searched
-  /// for and the bulletin's dates all come from it.
+  /// The system date, read once at the start of the run, or the day that
+  /// the command line asks for: the stamp searched for and the bulletin's
+  /// dates all come from it.
   Date run_date;
   /// In capitals, as the program works with it.
   std::string command_tail;
   /// As typed, letter case kept, for the messages about it.
   std::string typed_tail;
+  /// Why the option that sets the run's day cannot be followed; empty when
+  /// there is none or it can.
+  std::string refused_day;
 
   ColourCodeTable colour_codes;
   Settings settings;
+  /// The callers that the exclusion list names, as compared (blanks at
+  /// either end removed, a to z in capitals), sorted.
+  std::vector<std::string> excluded_callers;
   std::string OutputBase;
   std::string BulletinPath;
   std::string RipPath;

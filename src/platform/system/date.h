@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace dayscan {
 
@@ -24,5 +26,16 @@ DateTime LocalDateTime();
 
 /// The date as MM/DD/YY, the form in the logs' header lines.
 std::string MakeTodayStamp(const Date& date);
+
+/// The date that `text` names, as MM/DD/YY (the form of the logs) or
+/// YYYY-MM-DD, each part of exactly its digits; none when the text has
+/// another form or the day does not exist. A two-digit year from 80 on is
+/// of the 1900s, below 80 of the 2000s.
+std::optional<Date> ReadDate(std::string_view text);
+
+/// The date `days` days before `date`.
+Date DaysBefore(const Date& date, int days);
+/// The day before `date`.
+Date DayBefore(const Date& date);
 
 }  // namespace dayscan

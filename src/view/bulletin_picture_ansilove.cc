@@ -2,6 +2,7 @@
 
 #include <ansilove.h>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/console/console.h"
 #include "platform/system/shared_library.h"
@@ -26,7 +27,11 @@ namespace {
 // reason when it has none.
 template <typename Function>
 bool Find(const SharedLibrary& library, const char* name, Function& function, std::string& reason) {
-  function = reinterpret_cast<Function>(FindLibraryFunction(library, name, reason));
+  // Copied, not cast: ISO C++ has no cast from an object's address to a
+  // function's, though the loader gives the one as the other.
+  void* address = FindLibraryFunction(library, name, reason);
+  static_assert(sizeof function == sizeof address);
+  std::memcpy(&function, &address, sizeof function);
   return function != nullptr;
 }
 

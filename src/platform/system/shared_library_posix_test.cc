@@ -11,9 +11,10 @@ TEST(SharedLibraryTest, LoadsALibraryAndFindsItsFunctions) {
   SharedLibrary library;
   std::string reason;
   ASSERT_TRUE(LoadSharedLibrary("libc.so.6", library, reason)) << reason;
-  auto length =
-      reinterpret_cast<decltype(&std::strlen)>(FindLibraryFunction(library, "strlen", reason));
-  ASSERT_NE(length, nullptr) << reason;
+  void* address = FindLibraryFunction(library, "strlen", reason);
+  ASSERT_NE(address, nullptr) << reason;
+  decltype(&std::strlen) length = nullptr;
+  std::memcpy(&length, &address, sizeof length);
   EXPECT_EQ(length("four"), 4u);
   EXPECT_EQ(FindLibraryFunction(library, "no_such_function", reason), nullptr);
   EXPECT_NE(reason.find("no_such_function"), std::string::npos) << reason;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <new>
 
 namespace dayscan {
@@ -43,7 +44,12 @@ void* FindLibraryFunction(const SharedLibrary& library, const std::string& name,
   FARPROC function = GetProcAddress(static_cast<HMODULE>(library.handle), name.c_str());
   if (!function)
     reason = LastErrorText();
-  return reinterpret_cast<void*>(function);
+  // Copied, not cast: ISO C++ has no cast between a function's address and
+  // an object's.
+  void* address = nullptr;
+  static_assert(sizeof address == sizeof function);
+  std::memcpy(&address, &function, sizeof address);
+  return address;
 }
 
 void UnloadSharedLibrary(SharedLibrary& library) {

@@ -141,15 +141,20 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # bbsview draws its pictures with libansilove when it was found; it loads
+  # the library only for a picture, so no program links it and
+  # dpkg-shlibdeps, which reads what they link, cannot name it: it is named
+  # here, and CPack adds what dpkg-shlibdeps finds.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+  if(DAYSCAN_PICTURES)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${DAYSCAN_PICTURE_DEPENDS}")
+  endif()
   find_program(DAYSCAN_SHLIBDEPS dpkg-shlibdeps)
   if(DAYSCAN_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
-    # bbsview draws its pictures with libansilove when it was found.
-    if(DAYSCAN_PICTURES)
-      string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libansilove1")
-    endif()
+    list(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+    list(JOIN CPACK_DEBIAN_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
   endif()
 endif()
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "testing/test_shell.h"
@@ -106,6 +107,77 @@ TEST(BulletinPictureTest, ThePictureIsWrittenAtTheNameAsTyped) {
   EXPECT_EQ(ReadFile("www/TODAY.PNG"), "another user's");
   Picture picture;
   EXPECT_TRUE(ReadPicture("www/today.png", picture));
+}
+
+// Each path where the loader may look for the library: the directory that
+// its cache lists it in, that directory with and without /usr in front
+// (where /lib is /usr/lib), and the loader's own /lib and /usr/lib. Empty
+// where the cache does not list it.
+std::vector<std::string> PictureLibraryPaths() {
+  CommandResult found = RunCommand("ldconfig -p | sed -n 's/.*libansilove\\.so\\.1 .*=> //p'");
+  std::string listed = found.status == 0 ? found.output.substr(0, found.output.find('\n')) : "";
+  if (listed.empty())
+    return {};
+  std::string directory = listed.substr(0, listed.rfind('/'));
+  std::string without_usr = directory.starts_with("/usr/") ? directory.substr(4) : directory;
+  std::vector<std::string> paths;
+  for (const std::string& d :
+       {without_usr, "/usr" + without_usr, std::string("/lib"), std::string("/usr/lib")})
+    paths.push_back(d + "/libansilove.so.1");
+  return paths;
+}
+
+// The picture library and its image codecs are loaded by a picture alone:
+// the other outputs start with the standard library only.
+TEST(BulletinPictureTest, OnlyAPictureLoadsTheLibrary) {
+  if (!PicturesAvailable() || RunCommand("command -v strace").status != 0)
+    GTEST_SKIP() << "needs libansilove and strace";
+  ScopedTempDir dir;
+  WriteFile("a.bbs", "@1E@a\r\n");
+  const struct {
+    const char* arguments;
+    bool loads;
+  } cases[] = {
+      {"--version", false},    {"--help", false},           {"a.bbs", false},
+      {"--html a.bbs", false}, {"--png a.bbs a.png", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    // The leak checker of a sanitizer build cannot work under a tracer.
+    CommandResult result =
+        RunCommand("ASAN_OPTIONS=detect_leaks=0 strace -f -o trace.txt -e trace=open,openat " +
+                   ShellQuote(BBSVIEW_EXE) + " " + c.arguments + " >/dev/null");
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::string trace = ReadFile("trace.txt");
+    EXPECT_EQ(trace.find("libansilove") != std::string::npos, c.loads) << trace;
+    EXPECT_EQ(trace.find("libgd") != std::string::npos, c.loads) << trace;
+  }
+}
+
+// On a system without the library, --png says so before it reads the
+// bulletin, fails, and leaves the old picture.
+TEST(BulletinPictureTest, WithoutTheLibraryAPictureFails) {
+  std::vector<std::string> paths = PictureLibraryPaths();
+  if (!PicturesAvailable() || paths.empty() || RunCommand("command -v strace").status != 0)
+    GTEST_SKIP() << "needs libansilove, ldconfig and strace";
+  ScopedTempDir dir;
+  WriteFile("old.png", "old");
+  // Every open of the library's file fails as though it were not there;
+  // the viewer's own words go to a file, apart from the tracer's.
+  std::string traced;
+  for (const std::string& path : paths)
+    traced += " -P " + ShellQuote(path);
+  CommandResult result = RunCommand(
+      "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=open,openat "
+      "-e inject=open,openat:error=ENOENT" +
+      traced + " sh -c " +
+      ShellQuote("exec " + ShellQuote(BBSVIEW_EXE) + " --png missing.bbs old.png 2>said.txt") +
+      " 2>/dev/null");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile("said.txt"),
+            "bbsview: --png is not available: the picture library cannot be loaded "
+            "(libansilove.so.1: cannot open shared object file: No such file or directory)\n");
+  EXPECT_EQ(ReadFile("old.png"), "old");
 }
 
 // The height in pixels that a PNG's header gives.

@@ -1,8 +1,10 @@
 #include "view/bulletin_text.h"
 
+#include <cstddef>
+
 #include "platform/console/console.h"
 #include "platform/console/terminal_render.h"
-#include "platform/support/cp437.h"
+#include "view/glyph_table.h"
 
 namespace dayscan {
 
@@ -19,14 +21,23 @@ std::string RowLine(const GridRow& row, bool colours, bool ascii) {
 }
 
 void AppendRowLine(std::string& line, const GridRow& row, bool colours, bool ascii) {
-  const Cell* previous = nullptr;
-  for (const Cell& cell : row) {
-    if (colours && (!previous || cell.fore != previous->fore || cell.back != previous->back))
-      line += ColourSequence(cell.fore, cell.back);
-    AppendGlyph(line, cell.ch, ascii);
-    previous = &cell;
+  const GlyphTable& glyphs = Glyphs(ascii);
+  if (!colours) {
+    AppendGlyphs(line, row.data(), row.size(), glyphs);
+    line += '\n';
+    return;
   }
-  if (colours && !row.empty())
+  // Each run of one colour pair after its colour sequence.
+  for (std::size_t run = 0; run < row.size();) {
+    const Cell& first = row[run];
+    std::size_t end = run + 1;
+    while (end < row.size() && row[end].fore == first.fore && row[end].back == first.back)
+      ++end;
+    line += ColourSequence(first.fore, first.back);
+    AppendGlyphs(line, &first, end - run, glyphs);
+    run = end;
+  }
+  if (!row.empty())
     line += kResetAttributes;
   line += '\n';
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -131,6 +132,14 @@ int WritePicture(const ViewOptions& options) {
     Complain("--png is not available in this build");
     return kFailed;
   }
+  // Loaded before the bulletin is read, so that a system without the
+  // library is told so at once.
+  std::string reason;
+  std::shared_ptr<const PictureLibrary> library = LoadPictureLibrary(reason);
+  if (!library) {
+    Complain("--png is not available: " + reason);
+    return kFailed;
+  }
   const std::string& name = options.files[0];
   // The rows are kept up to the most that can be drawn; one more ends the
   // reading.
@@ -142,7 +151,6 @@ int WritePicture(const ViewOptions& options) {
                     grid.rows.push_back(row);
                 },
                 [] {}};
-  std::string reason;
   if (!LayOutBulletinFile(
           name, out, [&] { return too_tall; }, reason)) {
     ComplainOfRead(name, reason);
@@ -155,7 +163,7 @@ int WritePicture(const ViewOptions& options) {
     return kFailed;
   }
   std::string png;
-  if (!DrawBulletinPicture(grid, png, reason)) {
+  if (!DrawBulletinPicture(*library, grid, png, reason)) {
     Complain("cannot draw " + Quoted(name) + ": " + reason);
     return kFailed;
   }

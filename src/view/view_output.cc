@@ -4,10 +4,9 @@ namespace dayscan {
 
 namespace {
 
-// Pending text goes out once it is this long; while undecided it may grow to
-// kMostHeld, a screen of coloured rows on the tallest terminals, after which
-// the keys are taken all the same.
-constexpr std::size_t kWriteSize = 64 << 10;
+// While undecided the pending text may grow to kMostHeld, a screen of
+// coloured rows on the tallest terminals, after which the keys are taken
+// all the same.
 constexpr std::size_t kMostHeld = 1 << 20;
 
 }  // namespace
@@ -25,7 +24,7 @@ bool PutOutput(ViewOutput& output, std::string_view text) {
   output.pending += text;
   if (output.undecided && output.pending.size() >= kMostHeld)
     return ReadyForKey(output);
-  if (!output.undecided && output.pending.size() >= kWriteSize)
+  if (!output.undecided && output.pending.size() >= kOutputWriteSize)
     return FlushOutput(output);
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The viewer's standard output: gathered into writes of a few KiB, and at a
+// The viewer's standard output: gathered into writes of 32 KiB, and at a
 // terminal where the view may wait for keys, held back until it is known
 // whether it will, so that keys are taken from the terminal before the
 // first screen is drawn and one pressed meanwhile is never echoed into it.
@@ -12,6 +12,12 @@
 #include <string_view>
 
 namespace dayscan {
+
+/// Pending text goes out once it is this long: half of a pipe's usual 64
+/// KiB, so that the reader empties one half while the next is written
+/// (writes of the pipe's whole size kept the viewer waiting for its reader
+/// a third of its time).
+inline constexpr std::size_t kOutputWriteSize = 32 << 10;
 
 struct ViewOutput {
   /// Writes to standard output; false with the reason when it could not.

@@ -64,7 +64,9 @@ TEST(ViewOutputTest, GatheredIntoLargerWritesAndFailuresKept) {
   for (const std::string& write : recorded.events)
     all += write;
   EXPECT_EQ(all.size(), 100000u);
-  EXPECT_LE(recorded.events.size(), 2u);
+  EXPECT_LE(recorded.events.size(), all.size() / kOutputWriteSize + 1);
+  for (std::size_t n = 0; n + 1 < recorded.events.size(); ++n)
+    EXPECT_GE(recorded.events[n].size(), kOutputWriteSize);
 
   recorded.fails = true;
   PutOutput(recorded.output, "lost");

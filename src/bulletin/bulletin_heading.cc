@@ -42,6 +42,9 @@ void WriteBulletinHeading(RunState& run) {
   Write(files, kBulletinChannel, "", true);
   Write(files, kBulletinChannel, run.colour_codes[1] + kColumnHeading, true);
   Write(files, kBulletinChannel, RuleLine(run), true);
+  // The heading reaches the disk before the scan begins: a disk too full
+  // for it fails here, before any log is read.
+  FlushChannel(files, kBulletinChannel);
 }
 
 void WriteNoCallsLine(RunState& run) {

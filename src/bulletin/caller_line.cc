@@ -44,8 +44,14 @@ void WriteCallerLine(RunState& run) {
   const std::string node_number = NodeNumber(run.NodeCounter);
   // The board shows the bulletin to every caller: what one caller put in
   // the log must not act on the others' terminals.
-  FormatUsing(run.files, kBulletinChannel,
-              CallerLineTemplate(run.colour_codes, caller.CityCodeWidth),
+  // The template of the last caller's line serves the next, whose city
+  // most often holds as many @-codes: it is made again only where it
+  // differs.
+  if (run.caller_line.empty() || run.caller_line_width != caller.CityCodeWidth) {
+    run.caller_line = CallerLineTemplate(run.colour_codes, caller.CityCodeWidth);
+    run.caller_line_width = caller.CityCodeWidth;
+  }
+  FormatUsing(run.files, kBulletinChannel, run.caller_line,
               {node_number, ShownSafely(caller.CallerName), ShownSafely(caller.City),
                ShownSafely(caller.CallTime), ShownSafely(caller.ConnectSpeed), caller.MinutesOn,
                caller.MessagesLeft, caller.Uploads, caller.Downloads, caller.FlagLetters});

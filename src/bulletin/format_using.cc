@@ -1,8 +1,9 @@
 #include "bulletin/format_using.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "platform/support/failure.h"
@@ -71,9 +72,14 @@ std::string FillNumber(double number, std::size_t width) {
     RaiseFailure(kOverflow, "a number that is not finite");
   if (whole == 0)
     whole = 0;  // no sign for a value that rounds to zero from below
-  char digits[64];
-  std::snprintf(digits, sizeof digits, "%.0f", whole);
-  std::string text = digits;
+  // The digits of a whole number, as "%.0f" writes them: by integer
+  // arithmetic where the number fits, which costs a caller line far less.
+  char digits[400];
+  const std::to_chars_result written =
+      std::fabs(whole) < 1e18
+          ? std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(whole))
+          : std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0);
+  std::string text(digits, written.ptr);
   if (text.size() > width)
     return "%" + text;
   return std::string(width - text.size(), ' ') + text;

@@ -85,6 +85,9 @@ TEST(FormatUsing, FillsFields) {
       {"#", {12345678.0f}, "%12345678"},
       {"#", {1e10f}, "%10000000000"},
       {"#####", {std::int16_t{-32768}}, "%-32768"},
+      // Past the integers of 64 bits, every digit of the float all the same.
+      {"#", {1e18f}, "%999999984306749440"},
+      {"#", {-3.4e38f}, "%-339999995214436424907732413799364296704"},
       // Literal text around and between fields.
       {"##h##m   ", {2.0f, 5.0f}, " 2h 5m   "},
       {"##h##m   ", {17.0f, 49.0f}, "17h49m   "},

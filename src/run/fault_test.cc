@@ -47,10 +47,10 @@ TEST(FaultTest, DiskFillingUpWhileTheBulletinIsWritten) {
       // Before the scan has started the run ends with the failure screen.
       {"in the heading", heading - 10, 1, "No activity.xxx log was found!!! ", 3,
        "TODAY.BBS: the disk is full"},
-      // Once it has, finishing is tried again, and the second failure ends
-      // the run with a report.
+      // Once it has, the bulletin is finished, and the disk refuses it by
+      // its end: a report below the status screen, the old bulletins kept.
       {"after the heading", heading + 10, 1,
-       "DAYSCAN: disk full (error 61): TODAY.BBS: the disk is full", 12, ""},
+       "DAYSCAN: bulletin not replaced: TODAY.BBS: the disk is full; the old bulletins", 12, ""},
   };
   if (!CanRunInChild({.file_size_limit = heading}))
     GTEST_SKIP() << "needs a child process under a file size limit, on a POSIX system";

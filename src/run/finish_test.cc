@@ -229,8 +229,10 @@ TEST(PairInPlace, OneFailedWriteAtEachCallLeavesTheOldBulletins) {
   ASSERT_EQ(RunOnBoard(whole), 0);
   const std::string new_bulletin = MemoryFileText(whole, kTestBulletin);
   const std::string new_rip_bulletin = MemoryFileText(whole, kTestRipBulletin);
-  const int text_writes =
-      static_cast<int>(std::count(new_bulletin.begin(), new_bulletin.end(), '\n'));
+  // The text bulletin is written and closed before the RIP bulletin is
+  // begun: its write calls are the first ones.
+  const int text_writes = whole.writes_to[kTestBulletin];
+  ASSERT_GT(text_writes, 0);
   ASSERT_GT(whole.writes, text_writes);
   for (int failing = 1; failing <= std::max(40, whole.writes); ++failing) {
     SCOPED_TRACE("write call " + std::to_string(failing) + " of " + std::to_string(whole.writes) +

@@ -206,10 +206,11 @@ std::optional<std::int64_t> LogSearch::NextInPiece(const PieceFindings& findings
   return std::nullopt;
 }
 
-std::int64_t LogSearch::NextReadingPlace(std::int64_t from) {
+std::int64_t LogSearch::NextReadingPlace(std::int64_t from, std::optional<bool> starts_line) {
   // A line the board had not ended when it was read: only the line-by-line
-  // search knows how it goes on.
-  if (!StartsLine(from))
+  // search knows how it goes on. The reading channel almost always holds
+  // the byte before, which then costs no read.
+  if (!(starts_line ? *starts_line : StartsLine(from)))
     return from;
   for (;; ++walk_claim_, walk_header_ = 0) {
     const PieceFindings* findings = WaitForFindings(walk_claim_);

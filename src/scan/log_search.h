@@ -47,7 +47,9 @@ struct LogSearch {
   /// The first place at `from` (a line start that the line-by-line search
   /// would read next) or after it from which that search must read on to
   /// find the next record of today as it would have from `from`.
-  std::int64_t NextReadingPlace(std::int64_t from);
+  /// `starts_line` tells whether `from` begins a line where the reading
+  /// channel knows it without a read.
+  std::int64_t NextReadingPlace(std::int64_t from, std::optional<bool> starts_line = {});
 
  private:
   struct Slot {

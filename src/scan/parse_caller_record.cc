@@ -9,6 +9,7 @@
 #include "platform/files/files.h"
 #include "platform/support/failure.h"
 #include "platform/support/text_to_number.h"
+#include "scan/activity_keywords.h"
 #include "scan/exclusion_list.h"
 #include "scan/scan_node_logs.h"
 #include "screen/status_screen.h"
@@ -101,28 +102,28 @@ void CountSpeedClass(DayTotals& totals, std::string_view speed) {
   }
 }
 
-// Steps through the keywords in their fixed order; one line may meet several.
-// Each letter is set as a character: GCC 12 warns falsely (-Wrestrict) about
-// a one-letter text assigned here in an optimised build.
-void ApplyKeywordTests(RunState& run, std::string_view line) {
+// Applies the keywords of a line in their fixed order; one line may meet
+// several. Each letter is set as a character: GCC 12 warns falsely
+// (-Wrestrict) about a one-letter text assigned here in an optimised build.
+void ApplyKeywordTests(RunState& run, unsigned keywords) {
   CallerEntry& caller = run.caller;
-  if (Contains(line, "DOOR #:"))
+  if (keywords & kDoor)
     caller.DoorLetter = 'D';
-  if (Contains(line, "ONELINER:"))
+  if (keywords & kOneLiner)
     caller.OneLinerMark = kOneLinerMark[0];
-  if (Contains(line, "left in"))
+  if (keywords & kLeftIn)
     caller.MessagesLeft = caller.MessagesLeft + 1;
-  if (Contains(line, "uploaded"))
+  if (keywords & kUploadedSmall)
     caller.Uploads = caller.Uploads + 1;
-  if (Contains(line, "UPLOADED"))
+  if (keywords & kUploadedCapitals)
     caller.Uploads = caller.Uploads + 1;
-  if (Contains(line, "downloaded"))
+  if (keywords & kDownloaded)
     caller.Downloads = caller.Downloads + 1;
-  if (Contains(line, "CARRIER"))
+  if (keywords & kCarrier)
     caller.CarrierLetter = 'C';
-  if (Contains(line, "EXCEEDED"))
+  if (keywords & kExceeded)
     caller.ForcedLetter = 'F';
-  if (Contains(line, "user added")) {
+  if (keywords & kUserAdded) {
     caller.NewUserLetter = 'N';
     run.totals.NewUsers = run.totals.NewUsers + 1;
   }
@@ -207,14 +208,16 @@ bool ParseCallerRecord(RunState& run, std::string_view header, const ListCaller&
   // that ends first holds a caller still on line: the record counts for
   // nothing, as if the log had ended before it.
   std::string_view line;
+  unsigned keywords = 0;
   do {
     if (AtEndOfFile(run.files, kInputChannel)) {
       run.totals = before;
       return false;
     }
     line = ReadLine(run.files, kInputChannel);
-    ApplyKeywordTests(run, line);
-  } while (!Contains(line, "Logged"));
+    keywords = KeywordsIn(line);
+    ApplyKeywordTests(run, keywords);
+  } while (!(keywords & kLogged));
 
   caller.MinutesOn = AtLogLine(run, [&] { return TextToNumber(MinutesText(line)); });
   caller.FlagLetters = JoinFlagLetters(caller);

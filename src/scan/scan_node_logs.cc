@@ -41,7 +41,8 @@ void ScanOpenLog(RunState& run, const ListCaller& list_caller, LogSearch* quick)
   for (;;) {
     if (quick)
       MoveReadPosition(run.files, kInputChannel,
-                       quick->NextReadingPlace(ReadPosition(run.files, kInputChannel)));
+                       quick->NextReadingPlace(ReadPosition(run.files, kInputChannel),
+                                               ReadPositionStartsLine(run.files, kInputChannel)));
     std::optional<std::string> header = FindTodayRecord(run);
     if (!header)
       return;

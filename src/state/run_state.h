@@ -67,6 +67,10 @@ struct RunState {
   std::string ScanStarted;
   DayTotals totals;
   CallerEntry caller;
+  /// The template of the last caller line written, and the city's code
+  /// width it was made for.
+  std::string caller_line;
+  std::int16_t caller_line_width = 0;
   std::int16_t UsedHours = 0;
   std::int16_t UsedMinutes = 0;
 

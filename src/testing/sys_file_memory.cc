@@ -236,6 +236,7 @@ void Write(MemoryFileSystem& system, FileHandle handle, const char* data, std::s
   MemoryHandle& open = HandleOf(system, handle, name);
   if (!open.writable)
     Raise(kDeviceIoError, name, "bad file descriptor");
+  ++system.writes_to[name];
   if (++system.writes == system.failing_write)
     Raise(kDiskFull, name, "the disk is full");
   std::string& text = *open.data;

@@ -49,9 +49,11 @@ struct MemoryFileSystem {
   SysFileRules rules = SystemFileRules();
   /// Faults a test sets: the write call of that number (from 1) fails as on
   /// a full disk, the later ones go through; putting a new file in place of
-  /// a file named here fails as an I/O error. `writes` counts the calls.
+  /// a file named here fails as an I/O error. `writes` counts the calls,
+  /// `writes_to` those to each file by the name the run shows.
   int failing_write = 0;
   int writes = 0;
+  std::map<std::string, int> writes_to;
   std::set<std::string> failing_replaces;
 };
 

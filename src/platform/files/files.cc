@@ -73,13 +73,18 @@ auto Attempt(Files& files, Operation operation) {
   }
 }
 
-Channel& OpenChannel(Files& files, int channel) {
-  if (channel < 1 || channel >= static_cast<int>(files.channels.size()))
-    RaiseFailure(kBadFileName, "channel " + std::to_string(channel));
-  std::unique_ptr<Channel>& slot = files.channels[channel];
-  if (!slot)
-    RaiseFailure(kBadFileName, "channel " + std::to_string(channel) + " is not open");
-  return *slot;
+[[noreturn, gnu::noinline, gnu::cold]] void RaiseNoChannel(int channel, bool in_range) {
+  RaiseFailure(kBadFileName,
+               "channel " + std::to_string(channel) + (in_range ? " is not open" : ""));
+}
+
+// Every line read or written looks its channel up: the look-up is kept to
+// a compare or two, the report out of its way.
+inline Channel& OpenChannel(Files& files, int channel) {
+  const bool in_range = channel >= 1 && channel < static_cast<int>(files.channels.size());
+  if (!in_range || !files.channels[channel]) [[unlikely]]
+    RaiseNoChannel(channel, in_range);
+  return *files.channels[channel];
 }
 
 void CheckChannelFree(const Files& files, int channel, const std::string& name) {
@@ -167,10 +172,13 @@ bool Fill(const FileOps& ops, Channel& ch) {
   // whenever less than half of it is free, so that a long line fits.
   // A moved channel reads a few lines here and there: its buffer starts
   // small and grows as the lines need.
+  // A moved channel that goes on reading in order grows its buffer with its
+  // reads, so that a log read from one record of today to the next, as the
+  // scan of a busy day does, costs a read of a chunk, not of a few lines.
   if (ch.buffer.empty())
     ch.buffer.resize(ch.moved ? kMovedRead : ch.first_read);
-  else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2)
-    ch.buffer.resize(ch.buffer.size() * 2);
+  else if (ch.buffer.size() - ch.end < ch.buffer.size() / 2 || ch.buffer.size() < ch.next_read)
+    ch.buffer.resize(std::max(ch.buffer.size() * 2, std::min(ch.next_read, kReadChunk)));
   std::size_t want = std::min(ch.buffer.size() - ch.end, ch.next_read);
   std::size_t got = ch.moved
                         ? ops.read_at(ch.handle, ch.buffer.data() + ch.end, want,
@@ -549,14 +557,26 @@ std::int64_t LineNumber(Files& files, int channel) {
 void Write(Files& files, int channel, std::string_view text, bool line_end) {
   Channel& ch = OpenChannel(files, channel);
   ch.pending.append(text);
-  // A line reaches the system at its line end, so that a full disk fails
-  // the write that meets it.
-  if (line_end) {
+  if (line_end)
     ch.pending.append("\r\n");
+  // Lines reach the system a buffer at a time, not one call each: a
+  // refused write marks the new file all the same, and FlushChannel tells
+  // at once where a step must know.
+  if (ch.pending.size() >= kWriteChunk)
     Flush(files.ops, ch);
-  } else if (ch.pending.size() >= kWriteChunk) {
-    Flush(files.ops, ch);
-  }
+}
+
+void FlushChannel(Files& files, int channel) {
+  Flush(files.ops, OpenChannel(files, channel));
+}
+
+std::optional<bool> ReadPositionStartsLine(Files& files, int channel) {
+  const Channel& ch = OpenChannel(files, channel);
+  if (ch.buffer_start + static_cast<std::int64_t>(ch.begin) == 0)
+    return true;
+  if (ch.begin == 0)
+    return std::nullopt;
+  return ch.buffer[ch.begin - 1] == '\n';
 }
 
 void CloseChannel(Files& files, int channel) {

@@ -149,7 +149,18 @@ NextData DataFinder(Files& files, int channel);
 /// up to that line again, so it is for messages, not for the scan.
 std::int64_t LineNumber(Files& files, int channel);
 
+/// Writes `text`, and CR LF after it when `line_end`, through the channel's
+/// buffer: the system gets it when the buffer is full, at FlushChannel and
+/// when the channel is closed. A write the system refuses raises there.
 void Write(Files& files, int channel, std::string_view text, bool line_end);
+/// Hands what the channel holds to the system now, so that a failure to
+/// write it is met here.
+void FlushChannel(Files& files, int channel);
+
+/// Whether the next unread byte of the channel begins a line: at the file's
+/// start, or after a line end. Empty when the byte before is no longer in
+/// the channel's buffer, so that only a read could tell.
+std::optional<bool> ReadPositionStartsLine(Files& files, int channel);
 
 void CloseChannel(Files& files, int channel);
 /// Closes the channel without putting a new file in place: the old file

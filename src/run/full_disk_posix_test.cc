@@ -114,12 +114,16 @@ TEST(FullDiskTest, NoPartOfABulletinTakesTheOldOnesPlace) {
 int RunWithOneFailedWrite(const std::string& directory, int failing) {
   const std::string inject =
       failing > 0 ? " -e inject=write:error=ENOSPC:when=" + std::to_string(failing) : "";
-  // The leak checker of a sanitizer build cannot work under a tracer.
-  CommandResult result =
-      RunCommand("cd " + ShellQuote(directory) +
-                 " && yes | head -n 100 | ASAN_OPTIONS=detect_leaks=0 "
-                 "strace -f -o /dev/null -e trace=write" +
-                 inject + " " + ShellQuote(DAYSCAN_EXE) + " TODAY >out.txt 2>&1");
+  // The leak checker of a sanitizer build cannot work under a tracer. Only
+  // the writes to the two new files are counted and refused (-P, which
+  // matches a file not made yet by its whole path only): the sanitizer's
+  // runtime makes writes of its own, which must go through.
+  const std::string at = std::filesystem::absolute(directory).string() + "/";
+  CommandResult result = RunCommand(
+      "cd " + ShellQuote(directory) + " && yes | head -n 100 | ASAN_OPTIONS=detect_leaks=0 " +
+      "strace -f -o /dev/null -P " + ShellQuote(at + "TODAY.BB$") + " -P " +
+      ShellQuote(at + "TODAY.RI$") + " -e trace=write" + inject + " " + ShellQuote(DAYSCAN_EXE) +
+      " TODAY >out.txt 2>&1");
   return result.status;
 }
 
@@ -128,14 +132,15 @@ void WriteBothBulletinsBoard(const std::string& directory) {
   WriteFile(directory + "/Dayscan.Dat", NumberedColourCodes());
   WriteFile(directory + "/DAYSCAN.CFG", SettingsFile("LOGS", "1"));
   MakeDirectory(directory + "/LOGS");
-  WriteFile(directory + "/LOGS/ACTIVITY.001", ManyCallers(1));
+  // Bulletins of several buffers each.
+  WriteFile(directory + "/LOGS/ACTIVITY.001", ManyCallers(2000));
   WriteFile(directory + "/DAYSCAN.RIP", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
   WriteFile(directory + "/TODAY.BBS", kOldBulletin);
   WriteFile(directory + "/TODAY.RIP", kOldRipBulletin);
 }
 
-// One write refused at each of the first 40 write calls of a run that
-// writes both bulletins (the screen's writes among them), the later ones
+// One write refused at each of the first 40 write calls to the new files
+// of a run that writes both bulletins, a few buffers each, the later ones
 // going through: each bulletin is the old one or the whole new one, a new
 // RIP bulletin never stands beside the old text bulletin, and only the
 // whole new pair ends with status 0.

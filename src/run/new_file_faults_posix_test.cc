@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "testing/test_shell.h"
@@ -19,7 +20,10 @@ TEST(NewFileFaults, EveryFailedCallOnANewFileRemovesIt) {
   if (RunCommand("command -v strace && strace -f -qq -e trace=none true").status != 0)
     GTEST_SKIP() << "needs strace, allowed to trace here";
   const bool marks = RunCommand("command -v setfattr").status == 0;
-  // Each call at its first and second use: one for each new file.
+  // Each call at its first and second use on the new files (-P, by their
+  // whole paths): one for each. A sanitizer build's runtime makes such
+  // calls of its own.
+  std::set<std::string> injected_calls;
   for (const char* call : {"flock", "ftruncate", "fchown", "fchmod", "fsetxattr"}) {
     for (int when = 1; when <= 2; ++when) {
       SCOPED_TRACE(std::string(call) + " failing at its use " + std::to_string(when));
@@ -32,11 +36,13 @@ TEST(NewFileFaults, EveryFailedCallOnANewFileRemovesIt) {
       if (marks)
         RunCommand("setfattr -n user.board.note -v kept OUT.BBS OUT.RIP");
       const CommandResult run = RunCommand(
-          "strace -f -qq -o trace.txt -e trace=" + std::string(call) + " -e inject=" + call +
-          ":error=EIO:when=" + std::to_string(when) + " " + "sh -c 'yes | exec \"$0\" OUT' " +
-          ShellQuote(DAYSCAN_EXE) + " >/dev/null 2>&1");
+          "strace -f -qq -o trace.txt -P " + ShellQuote(dir.path + "/OUT.BB$") + " -P " +
+          ShellQuote(dir.path + "/OUT.RI$") + " -e trace=" + std::string(call) +
+          " -e inject=" + call + ":error=EIO:when=" + std::to_string(when) + " " +
+          "sh -c 'yes | exec \"$0\" OUT' " + ShellQuote(DAYSCAN_EXE) + " >/dev/null 2>&1");
       const bool injected = ReadFile("trace.txt").find("(INJECTED)") != std::string::npos;
       if (injected) {
+        injected_calls.insert(call);
         EXPECT_EQ(run.status, 1) << ReadFile("trace.txt");
       } else {
         EXPECT_EQ(run.status, 0) << ReadFile("trace.txt");
@@ -45,6 +51,9 @@ TEST(NewFileFaults, EveryFailedCallOnANewFileRemovesIt) {
       EXPECT_FALSE(FileExists("OUT.RI$"));
     }
   }
+  // The calls every run makes on its new files were met.
+  for (const char* call : {"flock", "fchown", "fchmod"})
+    EXPECT_EQ(injected_calls.count(call), 1u) << call;
 }
 
 }  // namespace

@@ -14,24 +14,18 @@
 // OUT`, so that every pause ends at once; all write into pipes that are
 // read and dropped. Run it under `taskset` to time fewer cores.
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cstddef>
-#include <cstdint>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "example/log_generator.h"
 #include "platform/system/cores.h"
 #include "platform/system/date.h"
@@ -40,120 +34,21 @@ namespace {
 
 constexpr int kTodayRecords = 1000;
 
-struct ChildRun {
-  double seconds = 0;
-  double peak_mib = 0;
-  int status = -1;
-  std::string output;
-};
-
-// Runs `argv` in `dir` with `input` waiting on its standard input and its
-// output read through a pipe.
-ChildRun Run(const std::vector<std::string>& argv, const std::string& dir,
-             const std::string& input) {
-  int in[2];
-  int out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) {
-    std::perror("pipe");
-    std::exit(1);
-  }
-  // The pipe holds 64 KiB; what is waiting there is all the program reads.
-  std::string waiting = input.substr(0, 32 << 10);
-  if (write(in[1], waiting.data(), waiting.size()) != static_cast<ssize_t>(waiting.size())) {
-    std::perror("write");
-    std::exit(1);
-  }
-  close(in[1]);
-
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    close(in[0]);
-    close(out[0]);
-    close(out[1]);
-    if (chdir(dir.c_str()) != 0)
-      _exit(126);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-      args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  ChildRun run;
-  char buffer[1 << 16];
-  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) != 0;) {
-    if (got > 0)
-      run.output.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(out[0]);
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peak_mib = usage.ru_maxrss / 1024.0;  // KiB on this system
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string LogPath(const std::string& dir, int node) {
-  char name[32];
-  std::snprintf(name, sizeof name, "/ACTIVITY.%03d", node);
-  return dir + name;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using bench::ChildRun;
+using bench::LogPath;
+using bench::Median;
+using bench::ReadText;
+using bench::Run;
 
 // Makes a board of `logs` logs of `mib` MiB unless it is there already, of
 // today and this size; a thousand records of today in all, at the logs' ends.
 void MakeBoard(const std::string& dir, int logs, int mib, const dayscan::Date& today) {
-  if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-    std::perror(dir.c_str());
-    std::exit(1);
-  }
-  std::string made = std::to_string(today.month) + "/" + std::to_string(today.day) + "/" +
-                     std::to_string(today.year) + " " + std::to_string(logs) + " x " +
-                     std::to_string(mib) + "\n";
-  if (ReadText(dir + "/MADE") == made)
-    return;
-  std::printf("making %d log(s) of %d MiB in %s ...\n", logs, mib, dir.c_str());
-  std::fflush(stdout);
   dayscan::LogShape shape;
   shape.bytes = static_cast<std::int64_t>(mib) << 20;
   shape.today_records = kTodayRecords / logs;
   shape.today = today;
-  for (int node = 1; node <= logs; ++node) {
-    shape.seed = static_cast<std::uint32_t>(node);
-    if (!dayscan::WriteNodeLog(LogPath(dir, node), shape)) {
-      std::perror(LogPath(dir, node).c_str());
-      std::exit(1);
-    }
-  }
-  std::string codes;
-  for (int n = 1; n <= 18; ++n)
-    codes += "@0" + std::string(1, "123456789ABCDEF0"[n % 16]) + "@\r\n";
-  WriteText(dir + "/Dayscan.Dat", codes);
-  WriteText(dir + "/DAYSCAN.CFG",
-            "bench\r\nboard\r\n" + dir + "\r\n" + std::to_string(logs) + "\r\nYES\r\nYES\r\n");
-  WriteText(dir + "/MADE", made);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  bench::MakeBoard(dir, logs, shape,
+                   std::to_string(logs) + " log(s) of " + std::to_string(mib) + " MiB");
 }
 
 // A command timed on a board: a build of the program, run in the board's
@@ -184,9 +79,7 @@ std::vector<std::string> Argv(const Command& command, const std::string& dir, in
 // round that brings the logs into the page cache for all.
 Figures TimeRounds(const std::string& dir, int logs, const std::vector<Command>& commands,
                    int rounds) {
-  std::string keys;
-  for (int n = 0; n < 16 << 10; ++n)
-    keys += "y\n";
+  const std::string keys = bench::Keys();
   Figures figures;
   figures.times.resize(commands.size());
   figures.peak_mib.resize(commands.size());
@@ -253,10 +146,6 @@ void Report(const std::string& dir, int logs, const std::vector<Command>& comman
   }
 }
 
-bool Installed(const std::string& command) {
-  return Run({command, "--version"}, "/", "").status == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -283,7 +172,7 @@ int main(int argc, char** argv) {
   if (argc > 5)
     commands.push_back({"other", {argv[5], "OTHER"}});
   commands.push_back({"grep", {"grep", "-c", "-F", "--", "------------------"}, true});
-  if (Installed("rg"))
+  if (bench::Installed("rg"))
     commands.push_back({"rg", {"rg", "-c", "-F", "--", "------------------"}, true});
   else
     std::printf("rg is not installed: the program is timed against grep alone\n");

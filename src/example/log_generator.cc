@@ -1,5 +1,6 @@
 #include "example/log_generator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -72,21 +73,33 @@ void MakeLog(const LogShape& shape, const std::function<bool(const std::string&)
   Random random{shape.seed};
   std::string piece;
   // An average record is about 330 bytes; spread the days to fill the size.
-  std::int64_t past_records = shape.bytes / 330 - shape.today_records;
+  const std::int64_t past_records =
+      std::max<std::int64_t>(shape.bytes / 330 - shape.today_records, 0);
+  const std::int64_t spread = shape.spread_today ? shape.today_records : 0;
+  std::int64_t spread_made = 0;
+  auto append = [&](const Date& date) {
+    AppendRecord(piece, random, date);
+    if (piece.size() < (1 << 16))
+      return true;
+    bool good = put(piece);
+    piece.clear();
+    return good;
+  };
   int days = 365;
   for (int d = 0; d < days; ++d) {
     const Date date = DaysBefore(shape.today, days - d);
     for (std::int64_t r = past_records * d / days; r < past_records * (d + 1) / days; ++r) {
-      AppendRecord(piece, random, date);
-      if (piece.size() >= (1 << 16)) {
-        if (!put(piece))
+      if (!append(date))
+        return;
+      // One of today's after every past_records / spread of the others.
+      for (; spread_made < spread && spread_made * past_records < (r + 1) * spread; ++spread_made)
+        if (!append(shape.today))
           return;
-        piece.clear();
-      }
     }
   }
-  for (int r = 0; r < shape.today_records; ++r)
-    AppendRecord(piece, random, shape.today);
+  for (std::int64_t r = spread_made; r < shape.today_records; ++r)
+    if (!append(shape.today))
+      return;
   put(piece);
 }
 

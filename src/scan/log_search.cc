@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <system_error>
 #include <utility>
 
 #include "platform/support/failure.h"
 #include "platform/system/cores.h"
-#include "platform/system/worker_thread.h"
 #include "scan/stamp_search.h"
 
 namespace dayscan {
@@ -42,7 +40,7 @@ SearchShape MachineSearchShape() {
 }
 
 LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view stamp,
-                     const SearchShape& shape, NextData next_data)
+                     const SearchShape& shape, NextData next_data, SearchPool* pool)
     : search_{.read = std::move(read),
               .next_data = std::move(next_data),
               .length = length,
@@ -51,27 +49,25 @@ LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view 
               .today = StampSearch(stamp),
               .most_findings = std::max<std::size_t>(shape.most_findings, 1)} {
   pieces_ = length > 0 ? (length + search_.piece_bytes - 1) / search_.piece_bytes : 0;
+  if (!pool) {
+    own_pool_ = std::make_unique<SearchPool>(shape.threads);
+    pool = own_pool_.get();
+  }
+  pool_ = pool;
   const int threads = static_cast<int>(
-      std::clamp<std::int64_t>(shape.threads, 1, std::max<std::int64_t>(pieces_, 1)));
+      std::clamp<std::int64_t>(pool_->Threads(), 1, std::max<std::int64_t>(pieces_, 1)));
   // A few pieces ahead for every thread, so that none waits for the
   // record search; what a piece leaves is small.
   slots_.resize(static_cast<std::size_t>(4 * threads));
-  // A thread the system will not start leaves its share to the others.
-  try {
-    for (int n = 1; n < threads; ++n)
-      workers_.push_back(StartWorkerThread([this] { Work(); }));
-  } catch (const std::system_error&) {
-  }
+  pool_->Serve(this, threads);
 }
 
 LogSearch::~LogSearch() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  for (std::thread& worker : workers_)
-    worker.join();
+  // The pieces being searched when the scan is done with the log still
+  // store what they found here.
+  pool_->Serve(nullptr, 1);
+  std::unique_lock<std::mutex> lock(pool_->Mutex());
+  pool_->Changed().wait(lock, [this] { return searching_ == 0; });
 }
 
 bool LogSearch::Claimable() const {
@@ -91,31 +87,22 @@ std::int64_t LogSearch::PieceAfter(std::int64_t piece) const {
   return std::clamp((data + 1) / search_.piece_bytes, next, pieces_);
 }
 
-void LogSearch::Work() {
-  PieceWindow window;
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || Claimable(); });
-    if (stopping_)
-      return;
-    SearchNextPiece(lock, window);
-  }
-}
-
 void LogSearch::SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow& window) {
   const std::int64_t claim = claims_++;
   const std::int64_t piece = next_piece_;
   next_piece_ = PieceAfter(piece);
+  ++searching_;
   lock.unlock();
   PieceFindings findings = SearchPieceOrGiveUp(search_, piece, window);
   lock.lock();
+  --searching_;
   slots_[static_cast<std::size_t>(claim) % slots_.size()] = {
       .claim = claim, .done = true, .findings = std::move(findings)};
-  changed_.notify_all();
+  pool_->Changed().notify_all();
 }
 
 const PieceFindings* LogSearch::WaitForFindings(std::int64_t claim) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(pool_->Mutex());
   for (;;) {
     if (claim >= claims_ && next_piece_ >= pieces_)
       return nullptr;
@@ -124,19 +111,19 @@ const PieceFindings* LogSearch::WaitForFindings(std::int64_t claim) {
       return &slot.findings;
     // The calling thread searches as well, rather than wait.
     if (Claimable()) {
-      SearchNextPiece(lock, window_);
+      SearchNextPiece(lock, pool_->CallerWindow());
       continue;
     }
-    changed_.wait(lock);
+    pool_->Changed().wait(lock);
   }
 }
 
 void LogSearch::Release(std::int64_t claim) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(pool_->Mutex());
     first_kept_ = claim + 1;
   }
-  changed_.notify_all();
+  pool_->Changed().notify_all();
 }
 
 bool LogSearch::StartsLine(std::int64_t at) const {

@@ -7,17 +7,17 @@
 // line-by-line search would read it as a header line, and at the end of the
 // data. Everything else it passes over, as the line-by-line search would.
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/files/files.h"
 #include "scan/piece_search.h"
+#include "scan/search_pool.h"
 
 namespace dayscan {
 
@@ -34,12 +34,14 @@ struct SearchShape {
 /// what the reading of a log can keep busy.
 SearchShape MachineSearchShape();
 
-struct LogSearch {
+struct LogSearch : private PoolWork {
   /// The search of the log of `length` bytes that `read` reads, for header
   /// lines of `stamp`, which must outlive it.
-  /// `next_data` passes over the log's holes, when it has any.
+  /// `next_data` passes over the log's holes, when it has any. The pieces
+  /// are searched on `pool`'s threads, which must outlive the search; on
+  /// threads of its own, as many as the shape says, when it is given none.
   LogSearch(PositionalRead read, std::int64_t length, std::string_view stamp,
-            const SearchShape& shape, NextData next_data = {});
+            const SearchShape& shape, NextData next_data = {}, SearchPool* pool = nullptr);
   ~LogSearch();
   LogSearch(const LogSearch&) = delete;
   LogSearch& operator=(const LogSearch&) = delete;
@@ -58,16 +60,15 @@ struct LogSearch {
     PieceFindings findings;
   };
 
-  void Work();
   /// Claims the next piece, searches it with `lock` let go, and stores what
-  /// it found; `lock` holds mutex_ before and after.
-  void SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow& window);
+  /// it found; `lock` holds the pool's mutex before and after.
+  void SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow& window) override;
   /// The findings of the piece claimed `claim`th, searched by the calling
   /// thread when no other has claimed it yet; nothing when no piece is left
   /// to claim that many.
   const PieceFindings* WaitForFindings(std::int64_t claim);
   void Release(std::int64_t claim);
-  bool Claimable() const;
+  bool Claimable() const override;
   /// The first piece after `piece` in which a line may begin: those that lie
   /// in a hole hold none, and are passed over as a whole.
   std::int64_t PieceAfter(std::int64_t piece) const;
@@ -85,17 +86,16 @@ struct LogSearch {
 
   PieceSearch search_;
   std::int64_t pieces_ = 0;
+  std::unique_ptr<SearchPool> own_pool_;  // when it was given none
+  SearchPool* pool_;
   // The pieces are claimed in order, each piece in which a line may begin
   // (PieceAfter); the one claimed nth is held in slot n % size.
+  // These are kept under the pool's mutex.
   std::vector<Slot> slots_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
   std::int64_t next_piece_ = 0;  // the next to claim; pieces_ when none is left
   std::int64_t claims_ = 0;      // how many have been claimed
   std::int64_t first_kept_ = 0;  // the claims before it are done with
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
-  PieceWindow window_;  // the calling thread's
+  int searching_ = 0;            // pieces claimed and not yet stored
   // Where the walk through the findings stands.
   std::int64_t walk_claim_ = 0;
   std::size_t walk_header_ = 0;

@@ -1,9 +1,11 @@
 #include "scan/scan_node_logs.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/files/files.h"
 #include "scan/log_search.h"
+#include "scan/search_pool.h"
 #include "scan/stamp_search.h"
 #include "screen/status_screen.h"
 #include "state/records.h"
@@ -57,12 +59,17 @@ namespace {
 
 // The quick search, unless the shape asks for the line-by-line one alone,
 // reads the log on channel 1 at given places, apart from the line-by-line
-// reading.
-void ScanLog(RunState& run, const ListCaller& list_caller, const SearchShape& shape) {
+// reading, on the threads of `pool`, made at the first log that needs them
+// and kept for the logs after it.
+void ScanLog(RunState& run, const ListCaller& list_caller, const SearchShape& shape,
+             std::optional<SearchPool>& pool) {
   std::optional<LogSearch> quick;
-  if (!shape.line_by_line)
+  if (!shape.line_by_line) {
+    if (!pool)
+      pool.emplace(shape.threads);
     quick.emplace(PositionalReader(run.files, kInputChannel), FileLength(run.files, kInputChannel),
-                  run.TodayStamp, shape, DataFinder(run.files, kInputChannel));
+                  run.TodayStamp, shape, DataFinder(run.files, kInputChannel), &*pool);
+  }
   ScanOpenLog(run, list_caller, quick ? &*quick : nullptr);
 }
 
@@ -73,6 +80,7 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller) {
 }
 
 void ScanNodeLogs(RunState& run, const ListCaller& list_caller, const SearchShape& shape) {
+  std::optional<SearchPool> pool;
   do {
     run.NodeCounter = run.NodeCounter + 1;
     std::string log_name = LogName(run.NodeCounter);
@@ -84,7 +92,7 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller, const SearchShap
     if (!probe.passed_over.empty())
       run.notes.push_back(probe.passed_over + "; passed over");
     if (probe.length > 0) {
-      ScanLog(run, list_caller, shape);
+      ScanLog(run, list_caller, shape, pool);
       CloseChannel(run.files, kInputChannel);
       ++run.summary.logs_read;
     }

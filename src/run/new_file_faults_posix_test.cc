@@ -36,10 +36,12 @@ TEST(NewFileFaults, EveryFailedCallOnANewFileRemovesIt) {
       if (marks)
         RunCommand("setfattr -n user.board.note -v kept OUT.BBS OUT.RIP");
       const CommandResult run = RunCommand(
-          "strace -f -qq -o trace.txt -P " + ShellQuote(dir.path + "/OUT.BB$") + " -P " +
-          ShellQuote(dir.path + "/OUT.RI$") + " -e trace=" + std::string(call) +
-          " -e inject=" + call + ":error=EIO:when=" + std::to_string(when) + " " +
-          "sh -c 'yes | exec \"$0\" OUT' " + ShellQuote(DAYSCAN_EXE) + " >/dev/null 2>&1");
+          // The leak checker of a sanitizer build cannot work under a tracer.
+          "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o trace.txt -P " +
+          ShellQuote(dir.path + "/OUT.BB$") + " -P " + ShellQuote(dir.path + "/OUT.RI$") +
+          " -e trace=" + std::string(call) + " -e inject=" + call +
+          ":error=EIO:when=" + std::to_string(when) + " " + "sh -c 'yes | exec \"$0\" OUT' " +
+          ShellQuote(DAYSCAN_EXE) + " >/dev/null 2>&1");
       const bool injected = ReadFile("trace.txt").find("(INJECTED)") != std::string::npos;
       if (injected) {
         injected_calls.insert(call);

@@ -34,7 +34,7 @@ struct SearchShape {
 /// what the reading of a log can keep busy.
 SearchShape MachineSearchShape();
 
-struct LogSearch : private PoolWork {
+struct LogSearch final : private PoolWork {
   /// The search of the log of `length` bytes that `read` reads, for header
   /// lines of `stamp`, which must outlive it.
   /// `next_data` passes over the log's holes, when it has any. The pieces

@@ -68,9 +68,10 @@ bool ReadGrowing(std::vector<char>& bytes, Read read) {
 }
 
 // The refusals of an attribute that leave the new file with what it can.
+// (On Linux EOPNOTSUPP is ENOTSUP.)
 bool LeftBehind(int error) {
-  return error == EPERM || error == EACCES || error == ENOTSUP || error == EOPNOTSUPP ||
-         error == ENOSPC || error == E2BIG || error == ERANGE || error == EINVAL;
+  return error == EPERM || error == EACCES || error == ENOTSUP || error == ENOSPC ||
+         error == E2BIG || error == ERANGE || error == EINVAL;
 }
 
 }  // namespace

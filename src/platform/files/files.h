@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/file_system.h"
+#include "platform/files/sys_file.h"
 #include "platform/support/failure.h"
 
 namespace dayscan {

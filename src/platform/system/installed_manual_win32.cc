@@ -43,7 +43,7 @@ std::string InstalledManual() {
   for (const std::string& folder : {Folder(program_folder), program_folder}) {
     if (folder.empty())
       continue;
-    const std::string manual = folder + "\\README.TXT";
+    std::string manual = folder + "\\README.TXT";
     if (IsRegularFile(manual))
       return manual;
   }

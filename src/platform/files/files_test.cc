@@ -278,8 +278,8 @@ TEST(FilesTest, ReplacingAFileHeldOpenForReading) {
   ASSERT_TRUE(reader->good());
   Files files;
   int refusals = 0;
-  files.retry = {.refused_attempts = 3, .in_use_attempts = 3};
-  files.wait_to_retry = [&](const Failure&, int) {
+  RetryScope retry(files, {.refused_attempts = 3, .in_use_attempts = 3});
+  files.wait_to_retry = [&](const Failure&, int, const RetryPolicy&) {
     ++refusals;
     reader.reset();  // the caller's viewer lets go
   };
@@ -359,23 +359,27 @@ TEST(FilesTest, RetriesARefusedAccessWithinThePolicysBound) {
   MakeDirectory("OUT.BBS");
   Files files;
   std::vector<int> waits;
-  files.retry = {.refused_attempts = 5};
-  files.wait_to_retry = [&](const Failure&, int attempt) {
+  files.wait_to_retry = [&](const Failure&, int attempt, const RetryPolicy&) {
     waits.push_back(attempt);
     if (attempt == 2)
       std::filesystem::remove("OUT.BBS");  // the sysop mends it meanwhile
   };
-  OpenForWriting(files, 5, "OUT.BBS");
-  EXPECT_EQ(waits, (std::vector<int>{1, 2}));
-  EXPECT_TRUE(IsOpen(files, 5));
-  CloseAll(files);
+  {
+    RetryScope retry(files, {.refused_attempts = 5});
+    OpenForWriting(files, 5, "OUT.BBS");
+    EXPECT_EQ(waits, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(IsOpen(files, 5));
+    CloseAll(files);
+  }
 
   MakeDirectory("ADIR");
   waits.clear();
-  files.retry.refused_attempts = 3;
-  EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
-  EXPECT_EQ(waits, (std::vector<int>{1, 2}));
-  files.retry = {};
+  {
+    RetryScope retry(files, {.refused_attempts = 3});
+    EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
+    EXPECT_EQ(waits, (std::vector<int>{1, 2}));
+  }
+  // Out of the scope, the policy before it: none.
   waits.clear();
   EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
   EXPECT_TRUE(waits.empty());

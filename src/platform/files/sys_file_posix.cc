@@ -17,6 +17,7 @@
 #include "platform/files/native_path.h"
 #include "platform/files/path_walk.h"
 #include "platform/files/pending_files.h"
+#include "platform/files/system_calls_posix.h"
 #include "platform/files/system_error_posix.h"
 #include "platform/support/failure.h"
 
@@ -89,14 +90,6 @@ void RaiseDirectoryError(int error, const std::string& shown) {
 
 namespace {
 
-int OpenAtRetryingSignals(int directory, const std::string& name, int flags) {
-  int fd;
-  do {
-    fd = openat(directory, name.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 std::string BaseOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -159,7 +152,7 @@ Place FindPlace(const std::string& name, const std::string& typed, DirectoryList
 int OpenWalked(const std::string& path, int flags, int untrusted) {
   for (int walks = 0; walks < 40; ++walks) {
     WalkedName walked = WalkPath(path, LastLink::kFollowTrusted, untrusted);
-    const int fd = OpenAtRetryingSignals(walked.directory, walked.name, flags | O_NOFOLLOW);
+    const int fd = OpenAtRetryingSignals(walked.directory, walked.name.c_str(), flags | O_NOFOLLOW);
     const int error = errno;
     close(walked.directory);
     if (fd >= 0)
@@ -182,12 +175,8 @@ bool StillAt(int fd, int directory, const std::string& name) {
 // Creates a new file that only this user may open, exclusively: nothing
 // that stood at the name before, nor a link there, is ever opened.
 int CreateExclusively(int directory, const std::string& name) {
-  int fd;
-  do {
-    fd = openat(directory, name.c_str(),
-                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return OpenAtRetryingSignals(directory, name.c_str(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
 }
 
 // Takes the lock of an open file without waiting: 0, or the system error.
@@ -259,7 +248,7 @@ void RemoveWhatIsNoRuns(const Place& place, const std::string& new_name, const s
 // is another run's, in use.
 void RemoveLeftOver(const Place& place, const std::string& new_name, const struct stat& found) {
   const std::string shown = place.directory_path + new_name;
-  int fd = OpenAtRetryingSignals(place.directory, new_name,
+  int fd = OpenAtRetryingSignals(place.directory, new_name.c_str(),
                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ELOOP)
@@ -398,9 +387,11 @@ bool RenameToFreeName(int directory, const char* from, const char* to) {
 // The old file at `name`, a regular one, opened and locked as a new file is,
 // for as long as it stands at the new file's name; -1 where it cannot be.
 int OpenLockedOldFile(int directory, const std::string& name) {
-  int fd = OpenAtRetryingSignals(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  int fd =
+      OpenAtRetryingSignals(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
-    fd = OpenAtRetryingSignals(directory, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    fd = OpenAtRetryingSignals(directory, name.c_str(),
+                               O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
     return -1;
   struct stat info;
@@ -472,37 +463,24 @@ OpenFile SystemFiles::Open(const std::string& name, OpenMode mode, const std::st
 }
 
 std::size_t SystemFiles::Read(const OpenFile& file, char* data, std::size_t size) {
-  for (;;) {
-    ssize_t got = read(static_cast<int>(file.handle), data, size);
-    if (got >= 0)
-      return static_cast<std::size_t>(got);
-    if (errno != EINTR)
-      RaiseSystemError(errno, file.shown);
-  }
+  const ssize_t got = ReadRetryingSignals(static_cast<int>(file.handle), data, size);
+  if (got < 0)
+    RaiseSystemError(errno, file.shown);
+  return static_cast<std::size_t>(got);
 }
 
 std::size_t SystemFiles::ReadAt(const OpenFile& file, char* data, std::size_t size,
                                 std::int64_t offset) {
-  for (;;) {
-    ssize_t got = pread(static_cast<int>(file.handle), data, size, static_cast<off_t>(offset));
-    if (got >= 0)
-      return static_cast<std::size_t>(got);
-    if (errno != EINTR)
-      RaiseSystemError(errno, file.shown);
-  }
+  const ssize_t got =
+      ReadAtRetryingSignals(static_cast<int>(file.handle), data, size, static_cast<off_t>(offset));
+  if (got < 0)
+    RaiseSystemError(errno, file.shown);
+  return static_cast<std::size_t>(got);
 }
 
 void SystemFiles::Write(const OpenFile& file, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t put = write(static_cast<int>(file.handle), data, size);
-    if (put < 0) {
-      if (errno == EINTR)
-        continue;
-      RaiseSystemError(errno, file.shown);
-    }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
+  if (WriteAllRetryingSignals(static_cast<int>(file.handle), data, size) != 0)
+    RaiseSystemError(errno, file.shown);
 }
 
 std::int64_t SystemFiles::Length(const OpenFile& file) {

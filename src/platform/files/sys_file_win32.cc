@@ -9,9 +9,19 @@
 
 #include "platform/files/native_path.h"
 #include "platform/files/pending_files.h"
+#include "platform/files/system_error_win32.h"
 #include "platform/support/failure.h"
 
 namespace dayscan {
+
+std::string SystemMessage(unsigned long error) {
+  char text[256];
+  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                              error, 0, text, sizeof text, nullptr);
+  std::string message(text, size);
+  message.erase(message.find_last_not_of(" \r\n.") + 1);
+  return message.empty() ? "system error " + std::to_string(error) : message;
+}
 
 namespace {
 
@@ -21,15 +31,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 HANDLE ToHandle(FileHandle handle) {
   return reinterpret_cast<HANDLE>(handle);
-}
-
-std::string SystemMessage(DWORD error) {
-  char text[256];
-  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                              error, 0, text, sizeof text, nullptr);
-  std::string message(text, size);
-  message.erase(message.find_last_not_of(" \r\n.") + 1);
-  return message.empty() ? "system error " + std::to_string(error) : message;
 }
 
 // The one place where a system error becomes a failure code.

@@ -55,8 +55,8 @@ struct WrittenFile {
 };
 
 struct Files {
-  /// The files reached through `file_system`: the system's own, unless a test or
-  /// fuzz target gives a file system in memory.
+  /// The files reached through `file_system`: the system's own, unless a
+  /// test or fuzz target gives a file system in memory.
   explicit Files(std::shared_ptr<FileSystem> file_system = std::make_shared<SystemFiles>());
   ~Files();  // flushes and closes what is still open, quietly; new files go
   Files(const Files&) = delete;
@@ -74,6 +74,8 @@ struct Files {
   /// The command tail as the user typed it: the names derived from it are
   /// looked for in that spelling first.
   std::string typed_tail;
+  /// How the files are reached; shared with the readers that PositionalReader
+  /// and DataFinder give out.
   std::shared_ptr<FileSystem> system;
 };
 

@@ -3,7 +3,8 @@
 // The inside of a channel, shared by the files that make up the channels:
 // channels.cc (the table, opening, writing, closing), text_reader.cc (DOS
 // text read through the buffer), new_file.cc (a new file's life until it
-// takes its place) and line_number.cc.
+// takes its place) and line_number.cc; attempt.h attempts their operations
+// again.
 
 #include <cstddef>
 #include <cstdint>
@@ -65,27 +66,6 @@ inline Channel& OpenChannel(Files& files, int channel) {
 // Raises unless `channel` is one of the table's and free.
 void CheckChannelFree(const Files& files, int channel, const std::string& name);
 Channel& NewChannel(Files& files, int channel, const std::string& name, OpenFile file);
-
-// Runs a file operation, and while the system refuses the access or the
-// file is in use, attempts it again as the retry policy in force says,
-// waiting in between; at the policy's bound the failure is raised.
-template <typename Operation>
-auto Attempt(Files& files, Operation operation) {
-  for (int attempts = 1;; ++attempts) {
-    try {
-      return operation();
-    } catch (const Failure& failure) {
-      const RetryPolicy& policy = files.retry;
-      const int bound = failure.code == kAccessRefused ? policy.refused_attempts
-                        : failure.code == kFileInUse   ? policy.in_use_attempts
-                                                       : 1;
-      if (attempts >= bound)
-        throw;
-      if (files.wait_to_retry)
-        files.wait_to_retry(failure, attempts, policy);
-    }
-  }
-}
 
 // The one place where a new file goes without taking its place: removed,
 // or put back where it was put in place; the old file stays.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/files/attempt.h"
 #include "platform/files/channel.h"
 #include "platform/files/files.h"
 

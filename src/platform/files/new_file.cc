@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/attempt.h"
 #include "platform/files/channel.h"
 #include "platform/files/files.h"
 

@@ -385,6 +385,37 @@ TEST(FilesTest, RetriesARefusedAccessWithinThePolicysBound) {
   EXPECT_TRUE(waits.empty());
 }
 
+// A stretch's policy lasts as long as its scope, however the stretch ends,
+// and the wait is told which policy attempts again: the last file work
+// after a stretch that attempts nothing again attempts as its own policy
+// says, and the stretch around both attempts as before once they end.
+TEST(FilesTest, EachStretchAttemptsAsItsOwnPolicySays) {
+  ScopedTempDir dir;
+  MakeDirectory("ADIR");
+  Files files;
+  std::vector<std::string> waits;
+  files.wait_to_retry = [&](const Failure&, int, const RetryPolicy& policy) {
+    waits.push_back(policy.told ? "told" : "quiet");
+  };
+  auto refused_open = [&] {
+    EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
+  };
+  RetryScope run(files, {.refused_attempts = 2, .told = true});
+  try {
+    RetryScope never(files, {});
+    refused_open();
+    {
+      RetryScope quietly(files, {.refused_attempts = 3});
+      refused_open();
+    }
+    refused_open();
+    RaiseFailure(kDeviceIoError, "the stretch ends by a failure");
+  } catch (const Failure&) {
+  }
+  refused_open();
+  EXPECT_EQ(waits, (std::vector<std::string>{"quiet", "quiet", "told"}));
+}
+
 TEST(FilesTest, ResolvesNamesRegardlessOfLetterCase) {
   ScopedTempDir dir;
   MakeDirectory("srv/bbs/disp");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,7 +174,7 @@ RunOutcome RunCheckedBoard(MemoryFileSystem& board, const BoardRun& run) {
       [] {
         return Date{6, 14, 1994};
       },
-      run.tail, MemoryFileOps(board));
+      run.tail, std::make_shared<MemoryFiles>(board));
   Check(run.statuses.count(outcome.status) == 1, "the exit status is one the tail allows");
   Check(board.handles.empty(), "every file is closed");
   Check(board.locked.empty(), "no new file is left locked");

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int failure = 0;
   {
     Files files;
-    files.ops = MemoryFileOps(board);
+    files.system = std::make_shared<MemoryFiles>(board);
     OpenForWriting(files, 5, "LINE.TXT");
     try {
       FormatUsing(files, 5, form, field_values);

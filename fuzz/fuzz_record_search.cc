@@ -147,6 +147,15 @@ std::int64_t NextNonNul(MemoryFileSystem& system, FileHandle handle, std::int64_
   return static_cast<std::int64_t>(data == std::string::npos ? text->size() : data);
 }
 
+// The board in memory, with its runs of NUL bytes for holes.
+class HoledMemoryFiles : public MemoryFiles {
+ public:
+  using MemoryFiles::MemoryFiles;
+  std::int64_t NextData(const OpenFile& file, std::int64_t offset) override {
+    return NextNonNul(system(), file.handle, offset);
+  }
+};
+
 Outcome Scan(const Board& board, const SearchShape& shape, bool passes_holes) {
   Outcome outcome;
   MemoryFileSystem system;
@@ -154,11 +163,10 @@ Outcome Scan(const Board& board, const SearchShape& shape, bool passes_holes) {
   {
     Console console;
     RunState run(console, kToday, "");
-    run.files.ops = MemoryFileOps(system);
     if (passes_holes)
-      run.files.ops.next_data = [&system](FileHandle handle, std::int64_t offset) {
-        return NextNonNul(system, handle, offset);
-      };
+      run.files.system = std::make_shared<HoledMemoryFiles>(system);
+    else
+      run.files.system = std::make_shared<MemoryFiles>(system);
     run.settings.LogPath = "LOGS\\";
     run.settings.NodeCount = std::to_string(board.logs.size());
     run.settings.IncludeLocal = board.include_local;

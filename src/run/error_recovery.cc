@@ -129,7 +129,7 @@ void ReportFailure(RunState& run, const Failure& failure) {
   EndRun(kStatusIncomplete);
 }
 
-void WaitToRetry(RunState& run, const Failure& failure, int attempts) {
+void WaitToRetry(RunState& run, const Failure& failure, int attempts, const RetryPolicy& policy) {
   // A new operation: the time in use is counted from its own first refusal.
   if (attempts == 1)
     run.in_use_since.reset();
@@ -137,7 +137,7 @@ void WaitToRetry(RunState& run, const Failure& failure, int attempts) {
     WaitWhileInUse(run, failure);
     return;
   }
-  if (!run.files.retry.told) {
+  if (!policy.told) {
     Pause(run.console, 1);
     return;
   }
@@ -156,7 +156,7 @@ void ErrorRecovery(RunState& run, const Failure& failure) {
   // From here on a failure is not recovered from again, and nothing is
   // attempted again but the last file work of Finish.
   run.recovery_in_force = true;
-  run.files.retry = kRetryNever;
+  RetryScope never(run.files, kRetryNever);
   // A refusal or a file in use that reaches this point can no longer be
   // attempted again.
   if (failure.code == kPathNotFound || failure.code == kAccessRefused || failure.code == kFileInUse)

@@ -45,7 +45,7 @@ inline constexpr RetryPolicy kRetryNever{};
 /// refusals; or, for a file in use, a second of the clock with the status
 /// box saying that the run waits, and the failure raised again once
 /// kInUseWait has passed since it was first found in use.
-void WaitToRetry(RunState& run, const Failure& failure, int attempts);
+void WaitToRetry(RunState& run, const Failure& failure, int attempts, const RetryPolicy& policy);
 
 /// The output-path screen with `cause` on its last line.
 void ShowOutputPathScreen(RunState& run, std::string_view cause);

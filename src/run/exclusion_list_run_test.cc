@@ -93,7 +93,7 @@ ListRun RunBoard(const std::set<std::string>& left_out, const char* exclusion_li
       [] {
         return Date{6, 14, 1994};
       },
-      "today", SystemFileOps(), &run.summary);
+      "today", nullptr, &run.summary);
   run.bulletin = ReadFile("TODAY.BBS");
   return run;
 }
@@ -171,7 +171,7 @@ TEST(ExclusionList, ALocalLogonLeftOutOnceWhicheverLeavesItOut) {
                   [] {
                     return Date{6, 14, 1994};
                   },
-                  "today", SystemFileOps(), &summary),
+                  "today", nullptr, &summary),
               0);
     EXPECT_EQ(ReadFile("TODAY.BBS"), expected);
     EXPECT_NE(summary.find(std::to_string(c.excluded) + " caller"), std::string::npos) << summary;

@@ -85,12 +85,12 @@ std::string RipStep(RunState& run) {
   // once more: the text bulletin is still put in place and the run ends as
   // usual, however the run got here. Refusals are attempted again without
   // the output-path screen.
-  run.files.retry = kRetryQuietly;
+  RetryScope quietly(run.files, kRetryQuietly);
   return BuildRipBulletinIfTemplate(run);
 }
 
 std::string PutBulletinInPlace(RunState& run) {
-  run.files.retry = kRetryQuietly;
+  RetryScope quietly(run.files, kRetryQuietly);
   const bool with_rip = IsWritten(run.files, run.RipPath);
   std::vector<std::string> names{run.BulletinPath};
   if (with_rip)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bulletin/bulletin_test_util.h"
@@ -202,7 +203,7 @@ int RunOnBoard(MemoryFileSystem& board) {
       [] {
         return Date{6, 14, 1994};
       },
-      "today", MemoryFileOps(board));
+      "today", std::make_shared<MemoryFiles>(board));
 }
 
 // What a run left of the bulletins: each the old one or the whole new one,
@@ -270,7 +271,7 @@ TEST(PairInPlace, FailedRenameLeavesBothOld) {
                   [] {
                     return Date{6, 14, 1994};
                   },
-                  "today", MemoryFileOps(board)),
+                  "today", std::make_shared<MemoryFiles>(board)),
               1);
     EXPECT_EQ(MemoryFileText(board, kTestBulletin), c.old_bulletin ? kOldBulletin : "");
     EXPECT_EQ(board.nodes.count(kTestBulletin), c.old_bulletin ? 1u : 0u);

@@ -115,7 +115,7 @@ int RunToItsEnd(RunState& run) {
 }  // namespace
 
 int RunDayscan(Console& console, const std::function<Date()>& today, const std::string& typed_tail,
-               FileOps file_ops, std::string* summary_line) {
+               std::shared_ptr<FileSystem> file_system, std::string* summary_line) {
   // A tail that asks for the help or the version asks for no run.
   if (!HelpOrVersionText(typed_tail).empty())
     return kStatusComplete;
@@ -124,16 +124,20 @@ int RunDayscan(Console& console, const std::function<Date()>& today, const std::
   // after it as the tail of a run of that day.
   const DayOption day = ReadDayOption(TrimLeadingBlanks(typed_tail));
   RunState run(console, RunDate(day, today), NormalCommandTail(day.rest));
-  run.files.ops = std::move(file_ops);
+  if (file_system)
+    run.files.system = std::move(file_system);
   run.typed_tail = day.rest;
   run.refused_day = day.refused;
   // The names derived from the tail are looked for as typed first.
   run.files.typed_tail = run.typed_tail;
-  run.files.retry = kRetryTold;
-  run.files.wait_to_retry = [&run](const Failure& failure, int attempts) {
-    WaitToRetry(run, failure, attempts);
+  run.files.wait_to_retry = [&run](const Failure& failure, int attempts,
+                                   const RetryPolicy& policy) {
+    WaitToRetry(run, failure, attempts, policy);
   };
-  const int status = RunToItsEnd(run);
+  const int status = [&run] {
+    RetryScope told(run.files, kRetryTold);
+    return RunToItsEnd(run);
+  }();
   // Every end but a whole bulletin put in place leaves the old bulletins:
   // the new files still here go.
   DiscardNewFiles(run.files);
@@ -162,7 +166,7 @@ int RunOnSystem(int argc, const char* const* argv, const SystemRunHooks& hooks) 
       };
     }
     std::string summary;
-    int status = RunDayscan(*console, LocalDate, typed_tail, hooks.file_ops, &summary);
+    int status = RunDayscan(*console, LocalDate, typed_tail, hooks.file_system, &summary);
     if (!DetachTerminal(*console, RunLine(started, status), summary)) {
       // The screen that says how the run ended is lost, so the run is not a
       // complete one; an end that already says so keeps its status.

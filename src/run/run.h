@@ -1,25 +1,27 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/files/sys_file.h"
+#include "platform/files/file_system.h"
 #include "platform/system/date.h"
 
 namespace dayscan {
 
 /// The whole run on the given console, date and command tail as typed, in
-/// the current directory of `file_ops`. Every end of the run comes back here
-/// with all files closed; returns the exit status, and, when asked for, the
-/// line that says what the run did.
+/// the current directory of `file_system` (none: the system's own). Every
+/// end of the run comes back here with all files closed; returns the exit
+/// status, and, when asked for, the line that says what the run did.
 int RunDayscan(Console& console, const std::function<Date()>& today, const std::string& typed_tail,
-               FileOps file_ops = SystemFileOps(), std::string* summary_line = nullptr);
+               std::shared_ptr<FileSystem> file_system = nullptr,
+               std::string* summary_line = nullptr);
 
 /// What a test build of the program puts into a run on the system: other
-/// file operations, and a call as each pause begins.
+/// files (none: the system's own), and a call as each pause begins.
 struct SystemRunHooks {
-  FileOps file_ops = SystemFileOps();
+  std::shared_ptr<FileSystem> file_system;
   std::function<void()> on_pause;
 };
 

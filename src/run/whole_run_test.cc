@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string_view>
 
+#include <memory>
 #include <string>
 
 #include "platform/console/console.h"
@@ -100,7 +101,7 @@ TEST(WholeRunTest, WorkedExampleOnABoardInMemory) {
                 [] {
                   return Date{6, 14, 1994};
                 },
-                "today", MemoryFileOps(board)),
+                "today", std::make_shared<MemoryFiles>(board)),
             0);
   EXPECT_EQ(MemoryFileText(board, "TODAY.BBS"), Expected("worked_example.bbs"));
   EXPECT_EQ(board.nodes.count("LOGS/ACTIVITY.003"), 1u);  // empty, left for the board

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -371,29 +372,25 @@ TEST(LogSearch, LogThatChangedSinceItsLengthWasTaken) {
   }
 }
 
-// What the reads through `inner` gave, in bytes.
-struct CountedReads {
-  FileOps inner;
+// Another file system, with what Read and ReadAt give counted, in bytes.
+class CountingReads : public ProxyFiles {
+ public:
+  using ProxyFiles::ProxyFiles;
+  std::size_t Read(const OpenFile& file, char* data, std::size_t size) override {
+    return Counted(ProxyFiles::Read(file, data, size));
+  }
+  std::size_t ReadAt(const OpenFile& file, char* data, std::size_t size,
+                     std::int64_t offset) override {
+    return Counted(ProxyFiles::ReadAt(file, data, size, offset));
+  }
   std::int64_t bytes = 0;
-};
 
-// The operations of `counted.inner`, with what read and read_at give
-// counted.
-FileOps CountingReads(CountedReads& counted) {
-  FileOps ops = counted.inner;
-  ops.read = [&counted](FileHandle handle, char* data, std::size_t size, const std::string& name) {
-    const std::size_t got = counted.inner.read(handle, data, size, name);
-    counted.bytes += static_cast<std::int64_t>(got);
+ private:
+  std::size_t Counted(std::size_t got) {
+    bytes += static_cast<std::int64_t>(got);
     return got;
-  };
-  ops.read_at = [&counted](FileHandle handle, char* data, std::size_t size, std::int64_t offset,
-                           const std::string& name) {
-    const std::size_t got = counted.inner.read_at(handle, data, size, offset, name);
-    counted.bytes += static_cast<std::int64_t>(got);
-    return got;
-  };
-  return ops;
-}
+  }
+};
 
 // The quick search skips: of a 64 MiB log whose records of today stand at
 // its end, the line-by-line reading reads at most a thousandth (67,108 bytes),
@@ -416,7 +413,7 @@ TEST(LogSearch, LineByLineReadingSkipsToTheRecordsOfTodayAtTheEnd) {
   const std::string log_name = std::string(kTestLogDir) + "\\ACTIVITY.001";
 
   Files quick_files;
-  quick_files.ops = MemoryFileOps(board);
+  quick_files.system = std::make_shared<MemoryFiles>(board);
   OpenForReading(quick_files, 1, log_name);
   for (int threads : {1, MachineSearchShape().threads}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
@@ -424,8 +421,8 @@ TEST(LogSearch, LineByLineReadingSkipsToTheRecordsOfTodayAtTheEnd) {
     RunState run(console, kTestDate, "");
     run.settings.IncludeLocal = "YES";
     run.TodayStamp = MakeTodayStamp(kTestDate);
-    CountedReads counted{.inner = MemoryFileOps(board)};
-    run.files.ops = CountingReads(counted);
+    auto counted = std::make_shared<CountingReads>(std::make_shared<MemoryFiles>(board));
+    run.files.system = counted;
     OpenForReading(run.files, 1, log_name);
     LogSearch quick(PositionalReader(quick_files, 1), FileLength(quick_files, 1), run.TodayStamp,
                     SearchShape{.threads = threads}, DataFinder(quick_files, 1));
@@ -433,7 +430,7 @@ TEST(LogSearch, LineByLineReadingSkipsToTheRecordsOfTodayAtTheEnd) {
     ScanOpenLog(
         run, [&outcome](RunState& r) { outcome.listed.push_back(r.caller); }, &quick);
     EXPECT_EQ(ListedNames(outcome), "ANN |BOB |CID ");
-    EXPECT_LE(counted.bytes, kLogBytes / 1000) << counted.bytes << " bytes read line by line";
+    EXPECT_LE(counted->bytes, kLogBytes / 1000) << counted->bytes << " bytes read line by line";
   }
 }
 

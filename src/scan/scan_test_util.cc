@@ -1,8 +1,10 @@
 #include "scan/scan_test_util.h"
 
+#include <memory>
 #include <sstream>
 
 #include "platform/console/console.h"
+#include "platform/files/file_system.h"
 #include "platform/system/date.h"
 #include "scan/scan_node_logs.h"
 #include "state/records.h"
@@ -44,12 +46,24 @@ void WriteTestLog(int node, std::string_view content) {
   WriteFile(TestLogPath(node), content);
 }
 
+namespace {
+
+// The system's files, with a sparse file's holes read as the NUL bytes they
+// hold, as where the system does not tell of holes.
+class HolesRead : public ProxyFiles {
+ public:
+  HolesRead() : ProxyFiles(std::make_shared<SystemFiles>()) {}
+  std::int64_t NextData(const OpenFile&, std::int64_t offset) override { return offset; }
+};
+
+}  // namespace
+
 ScanOutcome ScanTestLogs(std::string_view node_count, std::string_view include_local,
                          const SearchShape& shape, bool pass_holes) {
   Console console;
   RunState run(console, kTestDate, "");
   if (!pass_holes)
-    run.files.ops.next_data = nullptr;
+    run.files.system = std::make_shared<HolesRead>();
   run.settings.LogPath = std::string(kTestLogDir) + "\\";
   run.settings.NodeCount = node_count;
   run.settings.IncludeLocal = include_local;

@@ -3,6 +3,7 @@
 // the files that say where it is held and let it go on. Never installed.
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "run/run.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   dayscan::HoldPoints holds;
   dayscan::SetUpHoldPoints(holds, std::getenv("DAYSCAN_HOLD_DIR"), std::getenv("DAYSCAN_HOLDS"));
   dayscan::SystemRunHooks hooks;
-  hooks.file_ops = dayscan::HeldFileOps(holds);
+  hooks.file_system = std::make_shared<dayscan::HeldFiles>(holds);
   hooks.on_pause = [&holds] {
     dayscan::ReachStep(holds, "pause-" + std::to_string(++holds.pauses));
   };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -57,50 +58,50 @@ void ReachStep(HoldPoints& holds, const std::string& step) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-FileOps HeldFileOps(HoldPoints& holds) {
-  // The system's operations, those of the steps held here wrapped; a new
-  // operation of the seam then works unheld.
-  FileOps ops = SystemFileOps();
-  ops.open = [&holds](const std::string& name, OpenMode mode, const std::string& typed,
-                      std::string* shown) {
-    FileHandle handle = SysOpen(name, mode, typed, shown);
-    {
-      std::lock_guard lock(holds.mutex);
-      holds.lines_read[handle] = 0;
-    }
-    ReachStep(holds, "open-" + BaseName(name));
-    return handle;
-  };
-  ops.read = [&holds](FileHandle handle, char* data, std::size_t size, const std::string& name) {
-    std::size_t got = SysRead(handle, data, size, name);
-    long before, after;
-    {
-      std::lock_guard lock(holds.mutex);
-      before = holds.lines_read[handle];
-      after = before + static_cast<long>(std::count(data, data + got, '\n'));
-      holds.lines_read[handle] = after;
-    }
-    for (long line = before + 1; line <= after && !holds.directory.empty(); ++line) {
-      std::string step = "line-" + BaseName(name) + "-" + std::to_string(line);
-      if (holds.held.contains(step))
-        ReachStep(holds, step);
-    }
-    return got;
-  };
-  ops.open_replacement = [&holds](const std::string& name, const std::string& typed) {
-    Replacement replacement = SysOpenReplacement(name, typed);
-    ReachStep(holds, "new-file-" + BaseName(name));
-    return replacement;
-  };
-  ops.replace = [&holds](Replacement& replacement) {
-    ReachStep(holds, "replace-" + BaseName(replacement.target));
-    SysReplace(replacement);
-  };
-  ops.keep_replaced = [&holds](Replacement& replacement) {
-    SysKeepReplaced(replacement);
-    ReachStep(holds, "replaced-" + BaseName(replacement.target));
-  };
-  return ops;
+HeldFiles::HeldFiles(HoldPoints& holds)
+    : ProxyFiles(std::make_shared<SystemFiles>()), holds_(holds) {}
+
+OpenFile HeldFiles::Open(const std::string& name, OpenMode mode, const std::string& typed) {
+  OpenFile file = ProxyFiles::Open(name, mode, typed);
+  {
+    std::lock_guard lock(holds_.mutex);
+    holds_.lines_read[file.handle] = 0;
+  }
+  ReachStep(holds_, "open-" + BaseName(name));
+  return file;
+}
+
+std::size_t HeldFiles::Read(const OpenFile& file, char* data, std::size_t size) {
+  std::size_t got = ProxyFiles::Read(file, data, size);
+  long before, after;
+  {
+    std::lock_guard lock(holds_.mutex);
+    before = holds_.lines_read[file.handle];
+    after = before + static_cast<long>(std::count(data, data + got, '\n'));
+    holds_.lines_read[file.handle] = after;
+  }
+  for (long line = before + 1; line <= after && !holds_.directory.empty(); ++line) {
+    std::string step = "line-" + BaseName(file.shown) + "-" + std::to_string(line);
+    if (holds_.held.contains(step))
+      ReachStep(holds_, step);
+  }
+  return got;
+}
+
+Replacement HeldFiles::NewFile(const std::string& name, const std::string& typed) {
+  Replacement replacement = ProxyFiles::NewFile(name, typed);
+  ReachStep(holds_, "new-file-" + BaseName(name));
+  return replacement;
+}
+
+void HeldFiles::Replace(Replacement& replacement) {
+  ReachStep(holds_, "replace-" + BaseName(replacement.target));
+  ProxyFiles::Replace(replacement);
+}
+
+void HeldFiles::KeepReplaced(Replacement& replacement) {
+  ProxyFiles::KeepReplaced(replacement);
+  ReachStep(holds_, "replaced-" + BaseName(replacement.target));
 }
 
 }  // namespace dayscan

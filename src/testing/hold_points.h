@@ -18,12 +18,13 @@
 // DIR/STEP.release exists. A step reached again once released goes on.
 // Nothing here is built into the installed program.
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 
-#include "platform/files/sys_file.h"
+#include "platform/files/file_system.h"
 
 namespace dayscan {
 
@@ -42,8 +43,21 @@ void SetUpHoldPoints(HoldPoints& holds, const char* directory, const char* steps
 /// Notes that the run reached `step`, and waits there if the test asked.
 void ReachStep(HoldPoints& holds, const std::string& step);
 
-/// The system's file operations, with the file steps above reached through
-/// `holds` (which must outlive them).
-FileOps HeldFileOps(HoldPoints& holds);
+/// The system's files, with the file steps above reached through `holds`
+/// (which must outlive them): the operations that are not held at go
+/// through unheld.
+class HeldFiles : public ProxyFiles {
+ public:
+  explicit HeldFiles(HoldPoints& holds);
+
+  OpenFile Open(const std::string& name, OpenMode mode, const std::string& typed) override;
+  std::size_t Read(const OpenFile& file, char* data, std::size_t size) override;
+  Replacement NewFile(const std::string& name, const std::string& typed) override;
+  void Replace(Replacement& replacement) override;
+  void KeepReplaced(Replacement& replacement) override;
+
+ private:
+  HoldPoints& holds_;
+};
 
 }  // namespace dayscan

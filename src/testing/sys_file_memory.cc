@@ -174,13 +174,7 @@ std::shared_ptr<std::string> Create(MemoryFileSystem& system, const std::string&
   return node.data;
 }
 
-FileHandle Open(MemoryFileSystem& system, const std::string& name, OpenMode mode,
-                std::string* shown) {
-  Lookup at = Resolve(system, name);
-  if (!at.directory_exists)
-    RaiseMissingDirectory(at.path);
-  if (shown)
-    *shown = at.path;
+FileHandle Open(MemoryFileSystem& system, const Lookup& at, OpenMode mode) {
   MemoryNode* node = at.node;
   switch (mode) {
     case OpenMode::kRead:
@@ -202,11 +196,10 @@ FileHandle Open(MemoryFileSystem& system, const std::string& name, OpenMode mode
   Raise(kBadFileName, at.path, "unknown mode");
 }
 
-std::size_t Read(MemoryFileSystem& system, FileHandle handle, char* data, std::size_t size,
-                 const std::string& name) {
-  MemoryHandle& open = HandleOf(system, handle, name);
+std::size_t Read(MemoryFileSystem& system, const OpenFile& file, char* data, std::size_t size) {
+  MemoryHandle& open = HandleOf(system, file.handle, file.shown);
   if (!open.readable)
-    Raise(kDeviceIoError, name, "bad file descriptor");
+    Raise(kDeviceIoError, file.shown, "bad file descriptor");
   const std::string& text = *open.data;
   std::size_t got = open.position < text.size() ? std::min(size, text.size() - open.position) : 0;
   std::memcpy(data, text.data() + open.position, got);
@@ -215,14 +208,14 @@ std::size_t Read(MemoryFileSystem& system, FileHandle handle, char* data, std::s
 }
 
 // Reads without the handle's position; the log is not written meanwhile.
-std::size_t ReadAt(MemoryFileSystem& system, FileHandle handle, char* data, std::size_t size,
-                   std::int64_t offset, const std::string& name) {
+std::size_t ReadAt(MemoryFileSystem& system, const OpenFile& file, char* data, std::size_t size,
+                   std::int64_t offset) {
   std::shared_ptr<const std::string> text;
   {
     std::lock_guard<std::mutex> hold(system.handles_lock);
-    MemoryHandle& open = HandleOf(system, handle, name);
+    MemoryHandle& open = HandleOf(system, file.handle, file.shown);
     if (!open.readable)
-      Raise(kDeviceIoError, name, "bad file descriptor");
+      Raise(kDeviceIoError, file.shown, "bad file descriptor");
     text = open.data;
   }
   const auto at = static_cast<std::size_t>(offset);
@@ -231,9 +224,9 @@ std::size_t ReadAt(MemoryFileSystem& system, FileHandle handle, char* data, std:
   return got;
 }
 
-void Write(MemoryFileSystem& system, FileHandle handle, const char* data, std::size_t size,
-           const std::string& name) {
-  MemoryHandle& open = HandleOf(system, handle, name);
+void Write(MemoryFileSystem& system, const OpenFile& file, const char* data, std::size_t size) {
+  const std::string& name = file.shown;
+  MemoryHandle& open = HandleOf(system, file.handle, name);
   if (!open.writable)
     Raise(kDeviceIoError, name, "bad file descriptor");
   ++system.writes_to[name];
@@ -367,58 +360,68 @@ bool SameFile(MemoryFileSystem& system, const std::string& name, const std::stri
 
 }  // namespace
 
-FileOps MemoryFileOps(MemoryFileSystem& system) {
-  FileOps ops;
-  ops.open = [&system](const std::string& name, OpenMode mode, const std::string&,
-                       std::string* shown) {
-    std::lock_guard<std::mutex> hold(system.handles_lock);
-    return Open(system, name, mode, shown);
-  };
-  ops.read = [&system](FileHandle handle, char* data, std::size_t size, const std::string& name) {
-    return Read(system, handle, data, size, name);
-  };
-  ops.read_at = [&system](FileHandle handle, char* data, std::size_t size, std::int64_t offset,
-                          const std::string& name) {
-    return ReadAt(system, handle, data, size, offset, name);
-  };
-  ops.write = [&system](FileHandle handle, const char* data, std::size_t size,
-                        const std::string& name) { Write(system, handle, data, size, name); };
-  ops.length = [&system](FileHandle handle, const std::string& name) {
-    return static_cast<std::int64_t>(HandleOf(system, handle, name).data->size());
-  };
-  ops.close = [&system](FileHandle handle, const std::string& name) {
-    std::lock_guard<std::mutex> hold(system.handles_lock);
-    HandleOf(system, handle, name);
-    system.handles.erase(handle);
-  };
-  ops.close_quietly = [&system](FileHandle handle) {
-    std::lock_guard<std::mutex> hold(system.handles_lock);
-    system.handles.erase(handle);
-  };
-  ops.remove = [&system](const std::string& name, const std::string&) { Delete(system, name); };
-  ops.open_replacement = [&system](const std::string& name, const std::string&) {
-    std::lock_guard<std::mutex> hold(system.handles_lock);
-    return OpenReplacement(system, name);
-  };
-  ops.sync = [&system](FileHandle handle, const std::string& name) {
-    HandleOf(system, handle, name);
-  };
-  ops.replace = [&system](Replacement& replacement) {
-    std::lock_guard<std::mutex> hold(system.handles_lock);
-    Replace(system, replacement);
-  };
-  ops.keep_replaced = [&system](Replacement& replacement) {
-    std::lock_guard<std::mutex> hold(system.handles_lock);
-    KeepReplaced(system, replacement);
-  };
-  ops.discard = [&system](Replacement& replacement) {
-    std::lock_guard<std::mutex> hold(system.handles_lock);
-    Discard(system, replacement);
-  };
-  ops.same_file = [&system](const std::string& name, const std::string& other, const std::string&) {
-    return SameFile(system, name, other);
-  };
-  return ops;
+OpenFile MemoryFiles::Open(const std::string& name, OpenMode mode, const std::string&) {
+  std::lock_guard<std::mutex> hold(system_.handles_lock);
+  Lookup at = Resolve(system_, name);
+  if (!at.directory_exists)
+    RaiseMissingDirectory(at.path);
+  FileHandle handle = dayscan::Open(system_, at, mode);
+  return {handle, at.path};
+}
+
+std::size_t MemoryFiles::Read(const OpenFile& file, char* data, std::size_t size) {
+  return dayscan::Read(system_, file, data, size);
+}
+
+std::size_t MemoryFiles::ReadAt(const OpenFile& file, char* data, std::size_t size,
+                                std::int64_t offset) {
+  return dayscan::ReadAt(system_, file, data, size, offset);
+}
+
+void MemoryFiles::Write(const OpenFile& file, const char* data, std::size_t size) {
+  dayscan::Write(system_, file, data, size);
+}
+
+std::int64_t MemoryFiles::Length(const OpenFile& file) {
+  return static_cast<std::int64_t>(HandleOf(system_, file.handle, file.shown).data->size());
+}
+
+void MemoryFiles::Sync(const OpenFile& file) {
+  HandleOf(system_, file.handle, file.shown);
+}
+
+void MemoryFiles::Close(const OpenFile& file) {
+  std::lock_guard<std::mutex> hold(system_.handles_lock);
+  HandleOf(system_, file.handle, file.shown);
+  system_.handles.erase(file.handle);
+}
+
+void MemoryFiles::Remove(const std::string& name, const std::string&) {
+  Delete(system_, name);
+}
+
+Replacement MemoryFiles::NewFile(const std::string& name, const std::string&) {
+  std::lock_guard<std::mutex> hold(system_.handles_lock);
+  return OpenReplacement(system_, name);
+}
+
+void MemoryFiles::Replace(Replacement& replacement) {
+  std::lock_guard<std::mutex> hold(system_.handles_lock);
+  dayscan::Replace(system_, replacement);
+}
+
+void MemoryFiles::KeepReplaced(Replacement& replacement) {
+  std::lock_guard<std::mutex> hold(system_.handles_lock);
+  dayscan::KeepReplaced(system_, replacement);
+}
+
+void MemoryFiles::Discard(Replacement& replacement) {
+  std::lock_guard<std::mutex> hold(system_.handles_lock);
+  dayscan::Discard(system_, replacement);
+}
+
+bool MemoryFiles::SameFile(const std::string& name, const std::string& other, const std::string&) {
+  return dayscan::SameFile(system_, name, other);
 }
 
 void PutMemoryDirectory(MemoryFileSystem& system, const std::string& path) {

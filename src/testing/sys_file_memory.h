@@ -6,6 +6,7 @@
 // program is built for. Its root stands for the current directory.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_system.h"
 #include "platform/files/sys_file.h"
 
 namespace dayscan {
@@ -57,8 +59,33 @@ struct MemoryFileSystem {
   std::set<std::string> failing_replaces;
 };
 
-/// The operations on `system`, which must outlive them.
-FileOps MemoryFileOps(MemoryFileSystem& system);
+/// The files of `system` (which must outlive it) over the seam.
+class MemoryFiles : public FileSystem {
+ public:
+  explicit MemoryFiles(MemoryFileSystem& system) : system_(system) {}
+
+  OpenFile Open(const std::string& name, OpenMode mode, const std::string& typed) override;
+  std::size_t Read(const OpenFile& file, char* data, std::size_t size) override;
+  std::size_t ReadAt(const OpenFile& file, char* data, std::size_t size,
+                     std::int64_t offset) override;
+  void Write(const OpenFile& file, const char* data, std::size_t size) override;
+  std::int64_t Length(const OpenFile& file) override;
+  void Sync(const OpenFile& file) override;
+  void Close(const OpenFile& file) override;
+  void Remove(const std::string& name, const std::string& typed) override;
+  Replacement NewFile(const std::string& name, const std::string& typed) override;
+  void Replace(Replacement& replacement) override;
+  void KeepReplaced(Replacement& replacement) override;
+  void Discard(Replacement& replacement) override;
+  bool SameFile(const std::string& name, const std::string& other,
+                const std::string& typed) override;
+
+ protected:
+  MemoryFileSystem& system() { return system_; }
+
+ private:
+  MemoryFileSystem& system_;
+};
 
 /// Puts a file with `content` at `path` ('/' between components), with the
 /// directories on its way.

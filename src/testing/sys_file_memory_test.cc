@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ std::string RunInMemory(const FileCase& c) {
     system.nodes[entry.path].read_only = entry.read_only;
   }
   Files files;
-  files.ops = MemoryFileOps(system);
+  files.system = std::make_shared<MemoryFiles>(system);
   std::string outcome = Outcome(files, c.operation);
   EXPECT_TRUE(system.handles.empty()) << c.what << ": a handle is left open";
   return outcome + " -> " + MemoryBoard(system);

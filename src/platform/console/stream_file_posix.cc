@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/files/native_path.h"
+#include "platform/files/system_calls_posix.h"
 
 namespace dayscan {
 
@@ -42,10 +43,7 @@ bool OpenInputFile(const std::string& name, InputFile& file, std::string& reason
     file.handle = STDIN_FILENO;
     return Readable(STDIN_FILENO, reason);
   }
-  int fd;
-  do {
-    fd = open(NativePath(name).c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenAtRetryingSignals(AT_FDCWD, NativePath(name).c_str(), O_RDONLY);
   if (fd < 0)
     return Fail(errno, reason);
   file.handle = fd;
@@ -58,15 +56,11 @@ bool OpenInputFile(const std::string& name, InputFile& file, std::string& reason
 
 bool ReadInputFile(InputFile& file, char* data, std::size_t size, std::size_t& got,
                    std::string& reason) {
-  for (;;) {
-    ssize_t read_now = read(static_cast<int>(file.handle), data, size);
-    if (read_now >= 0) {
-      got = static_cast<std::size_t>(read_now);
-      return true;
-    }
-    if (errno != EINTR)
-      return Fail(errno, reason);
-  }
+  const ssize_t read_now = ReadRetryingSignals(static_cast<int>(file.handle), data, size);
+  if (read_now < 0)
+    return Fail(errno, reason);
+  got = static_cast<std::size_t>(read_now);
+  return true;
 }
 
 void CloseInputFile(InputFile& file) {
@@ -76,15 +70,8 @@ void CloseInputFile(InputFile& file) {
 }
 
 bool WriteStandardOutput(std::string_view text, std::string& reason) {
-  while (!text.empty()) {
-    ssize_t put = write(STDOUT_FILENO, text.data(), text.size());
-    if (put < 0) {
-      if (errno == EINTR)
-        continue;
-      return Fail(errno, reason);
-    }
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
+  if (WriteAllRetryingSignals(STDOUT_FILENO, text.data(), text.size()) != 0)
+    return Fail(errno, reason);
   return true;
 }
 

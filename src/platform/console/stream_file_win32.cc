@@ -6,19 +6,14 @@
 
 #include "platform/console/terminal.h"
 #include "platform/files/native_path.h"
+#include "platform/files/system_error_win32.h"
 
 namespace dayscan {
 
 namespace {
 
 bool Fail(DWORD error, std::string& reason) {
-  char text[256];
-  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                              error, 0, text, sizeof text, nullptr);
-  reason.assign(text, size);
-  reason.erase(reason.find_last_not_of(" \r\n.") + 1);
-  if (reason.empty())
-    reason = "system error " + std::to_string(error);
+  reason = SystemMessage(error);
   return false;
 }
 

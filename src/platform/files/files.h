@@ -42,6 +42,11 @@ struct RetryPolicy {
   bool told = false;
 };
 
+/// Waits between two attempts of an operation that `policy` attempts
+/// again, given the failure and the attempts made so far. It may raise, to
+/// end the attempts before the policy's bound.
+using RetryWait = std::function<void(const Failure&, int attempts, const RetryPolicy& policy)>;
+
 /// A new file written to its end and synced, still open and locked, that
 /// waits to be put in place of the file it replaces.
 struct WrittenFile {
@@ -50,29 +55,45 @@ struct WrittenFile {
 };
 
 struct Files {
-  Files();
-  ~Files();  // flushes and closes what is still open, quietly
+  /// The files reached through `file_system`: the system's own, unless a
+  /// test or fuzz target gives a file system in memory.
+  explicit Files(std::shared_ptr<FileSystem> file_system = std::make_shared<SystemFiles>());
+  ~Files();  // flushes and closes what is still open, quietly; new files go
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
   std::array<std::unique_ptr<Channel>, 6> channels;
-  /// How a refused access or a file in use is attempted again; run control
-  /// sets it for each stretch of the run.
+  /// How a refused access or a file in use is attempted again: the policy
+  /// of the innermost RetryScope, none outside every scope.
   RetryPolicy retry;
-  /// Waits between two attempts of an operation that the policy has
-  /// attempted again, given the failure and the attempts made so far; set
-  /// once, by run control. Unset: nothing is waited for. It may raise, to
-  /// end the attempts before the policy's bound.
-  std::function<void(const Failure&, int attempts)> wait_to_retry;
+  /// Set once, by run control. Unset: nothing is waited for.
+  RetryWait wait_to_retry;
   /// The new files closed and waiting to be put in place, in the order
   /// they were written.
   std::vector<WrittenFile> written;
   /// The command tail as the user typed it: the names derived from it are
   /// looked for in that spelling first.
   std::string typed_tail;
-  /// How the files are reached: the system's own, unless a test or fuzz
-  /// target gives a file system in memory.
-  FileOps ops = SystemFileOps();
+  /// How the files are reached; shared with the readers that PositionalReader
+  /// and DataFinder give out.
+  std::shared_ptr<FileSystem> system;
+};
+
+/// Puts a retry policy in force for the file operations of `files` while it
+/// lives, for one stretch of the run; the policy before it comes back when
+/// it ends, however the stretch ends.
+class RetryScope {
+ public:
+  RetryScope(Files& files, const RetryPolicy& policy) : files_(files), before_(files.retry) {
+    files.retry = policy;
+  }
+  ~RetryScope() { files_.retry = before_; }
+  RetryScope(const RetryScope&) = delete;
+  RetryScope& operator=(const RetryScope&) = delete;
+
+ private:
+  Files& files_;
+  RetryPolicy before_;
 };
 
 void OpenForReading(Files& files, int channel, const std::string& name);
@@ -139,8 +160,9 @@ using PositionalRead =
     std::function<std::size_t(char* data, std::size_t size, std::int64_t offset)>;
 PositionalRead PositionalReader(Files& files, int channel);
 /// Where the data of the file open on the channel goes on at an offset or
-/// after it: past a hole, which holds only NUL bytes (SysNextData). Empty
-/// where the files have no holes. Several threads may use it at once.
+/// after it: past a hole, which holds only NUL bytes (FileSystem::NextData);
+/// the offset itself where the files have no holes. Several threads may use
+/// it at once.
 using NextData = std::function<std::int64_t(std::int64_t offset)>;
 NextData DataFinder(Files& files, int channel);
 

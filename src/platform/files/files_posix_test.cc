@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "testing/test_util.h"
@@ -16,6 +17,17 @@ namespace dayscan {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The system's files, where putting a new file in place of OUT.RIP fails.
+class RefusingRip : public ProxyFiles {
+ public:
+  RefusingRip() : ProxyFiles(std::make_shared<SystemFiles>()) {}
+  void Replace(Replacement& replacement) override {
+    if (replacement.target_name == "OUT.RIP")
+      RaiseFailure(kDeviceIoError, replacement.target + ": input/output error");
+    ProxyFiles::Replace(replacement);
+  }
+};
 
 // What stands at an input's name and is no regular file: passed over with a
 // reason where a log may be missing, a failure where a file must be read;
@@ -68,12 +80,7 @@ TEST(FilesPosixTest, FailedSecondRenamePutsTheFirstBack) {
     if (old_first)
       WriteFile("OUT.BBS", "old text\r\n");
     WriteFile("OUT.RIP", "old rip\r\n");
-    Files files;
-    files.ops.replace = [system = files.ops.replace](Replacement& replacement) {
-      if (replacement.target_name == "OUT.RIP")
-        RaiseFailure(kDeviceIoError, replacement.target + ": input/output error");
-      system(replacement);
-    };
+    Files files(std::make_shared<RefusingRip>());
     for (const char* name : {"OUT.BBS", "OUT.RIP"}) {
       OpenForReplacing(files, kBulletinChannel, name);
       Write(files, kBulletinChannel, "new", true);

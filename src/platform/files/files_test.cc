@@ -278,8 +278,8 @@ TEST(FilesTest, ReplacingAFileHeldOpenForReading) {
   ASSERT_TRUE(reader->good());
   Files files;
   int refusals = 0;
-  files.retry = {.refused_attempts = 3, .in_use_attempts = 3};
-  files.wait_to_retry = [&](const Failure&, int) {
+  RetryScope retry(files, {.refused_attempts = 3, .in_use_attempts = 3});
+  files.wait_to_retry = [&](const Failure&, int, const RetryPolicy&) {
     ++refusals;
     reader.reset();  // the caller's viewer lets go
   };
@@ -359,26 +359,61 @@ TEST(FilesTest, RetriesARefusedAccessWithinThePolicysBound) {
   MakeDirectory("OUT.BBS");
   Files files;
   std::vector<int> waits;
-  files.retry = {.refused_attempts = 5};
-  files.wait_to_retry = [&](const Failure&, int attempt) {
+  files.wait_to_retry = [&](const Failure&, int attempt, const RetryPolicy&) {
     waits.push_back(attempt);
     if (attempt == 2)
       std::filesystem::remove("OUT.BBS");  // the sysop mends it meanwhile
   };
-  OpenForWriting(files, 5, "OUT.BBS");
-  EXPECT_EQ(waits, (std::vector<int>{1, 2}));
-  EXPECT_TRUE(IsOpen(files, 5));
-  CloseAll(files);
+  {
+    RetryScope retry(files, {.refused_attempts = 5});
+    OpenForWriting(files, 5, "OUT.BBS");
+    EXPECT_EQ(waits, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(IsOpen(files, 5));
+    CloseAll(files);
+  }
 
   MakeDirectory("ADIR");
   waits.clear();
-  files.retry.refused_attempts = 3;
-  EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
-  EXPECT_EQ(waits, (std::vector<int>{1, 2}));
-  files.retry = {};
+  {
+    RetryScope retry(files, {.refused_attempts = 3});
+    EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
+    EXPECT_EQ(waits, (std::vector<int>{1, 2}));
+  }
+  // Out of the scope, the policy before it: none.
   waits.clear();
   EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
   EXPECT_TRUE(waits.empty());
+}
+
+// A stretch's policy lasts as long as its scope, however the stretch ends,
+// and the wait is told which policy attempts again: the last file work
+// after a stretch that attempts nothing again attempts as its own policy
+// says, and the stretch around both attempts as before once they end.
+TEST(FilesTest, EachStretchAttemptsAsItsOwnPolicySays) {
+  ScopedTempDir dir;
+  MakeDirectory("ADIR");
+  Files files;
+  std::vector<std::string> waits;
+  files.wait_to_retry = [&](const Failure&, int, const RetryPolicy& policy) {
+    waits.push_back(policy.told ? "told" : "quiet");
+  };
+  auto refused_open = [&] {
+    EXPECT_EQ(FailureCodeOf([&] { OpenForWriting(files, 5, "ADIR"); }), kAccessRefused);
+  };
+  RetryScope run(files, {.refused_attempts = 2, .told = true});
+  try {
+    RetryScope never(files, {});
+    refused_open();
+    {
+      RetryScope quietly(files, {.refused_attempts = 3});
+      refused_open();
+    }
+    refused_open();
+    RaiseFailure(kDeviceIoError, "the stretch ends by a failure");
+  } catch (const Failure&) {
+  }
+  refused_open();
+  EXPECT_EQ(waits, (std::vector<std::string>{"quiet", "quiet", "told"}));
 }
 
 TEST(FilesTest, ResolvesNamesRegardlessOfLetterCase) {

@@ -7,11 +7,11 @@
 
 namespace dayscan {
 
-std::int64_t SysNextData(FileHandle handle, std::int64_t offset) {
+std::int64_t SystemFiles::NextData(const OpenFile& file, std::int64_t offset) {
 #ifdef SEEK_DATA
   // The handle's own position is put back: a channel may read in order
   // from it. (Only the searches that read at given places ask meanwhile.)
-  const int fd = static_cast<int>(handle);
+  const int fd = static_cast<int>(file.handle);
   const off_t position = lseek(fd, 0, SEEK_CUR);
   if (position < 0)
     return offset;
@@ -25,7 +25,7 @@ std::int64_t SysNextData(FileHandle handle, std::int64_t offset) {
   if (error == ENXIO && fstat(fd, &info) == 0 && info.st_size > offset)
     return static_cast<std::int64_t>(info.st_size);
 #else
-  (void)handle;
+  (void)file;
 #endif
   return offset;
 }

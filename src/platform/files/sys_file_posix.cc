@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/files/access_rights.h"
 #include "platform/files/lock_holder.h"
 #include "platform/files/native_path.h"
 #include "platform/files/path_walk.h"
 #include "platform/files/pending_files.h"
+#include "platform/files/system_calls_posix.h"
 #include "platform/files/system_error_posix.h"
 #include "platform/support/failure.h"
 
@@ -88,14 +90,6 @@ void RaiseDirectoryError(int error, const std::string& shown) {
 
 namespace {
 
-int OpenAtRetryingSignals(int directory, const std::string& name, int flags) {
-  int fd;
-  do {
-    fd = openat(directory, name.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 std::string BaseOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -158,7 +152,7 @@ Place FindPlace(const std::string& name, const std::string& typed, DirectoryList
 int OpenWalked(const std::string& path, int flags, int untrusted) {
   for (int walks = 0; walks < 40; ++walks) {
     WalkedName walked = WalkPath(path, LastLink::kFollowTrusted, untrusted);
-    const int fd = OpenAtRetryingSignals(walked.directory, walked.name, flags | O_NOFOLLOW);
+    const int fd = OpenAtRetryingSignals(walked.directory, walked.name.c_str(), flags | O_NOFOLLOW);
     const int error = errno;
     close(walked.directory);
     if (fd >= 0)
@@ -181,12 +175,8 @@ bool StillAt(int fd, int directory, const std::string& name) {
 // Creates a new file that only this user may open, exclusively: nothing
 // that stood at the name before, nor a link there, is ever opened.
 int CreateExclusively(int directory, const std::string& name) {
-  int fd;
-  do {
-    fd = openat(directory, name.c_str(),
-                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return OpenAtRetryingSignals(directory, name.c_str(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
 }
 
 // Takes the lock of an open file without waiting: 0, or the system error.
@@ -258,7 +248,7 @@ void RemoveWhatIsNoRuns(const Place& place, const std::string& new_name, const s
 // is another run's, in use.
 void RemoveLeftOver(const Place& place, const std::string& new_name, const struct stat& found) {
   const std::string shown = place.directory_path + new_name;
-  int fd = OpenAtRetryingSignals(place.directory, new_name,
+  int fd = OpenAtRetryingSignals(place.directory, new_name.c_str(),
                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ELOOP)
@@ -397,9 +387,11 @@ bool RenameToFreeName(int directory, const char* from, const char* to) {
 // The old file at `name`, a regular one, opened and locked as a new file is,
 // for as long as it stands at the new file's name; -1 where it cannot be.
 int OpenLockedOldFile(int directory, const std::string& name) {
-  int fd = OpenAtRetryingSignals(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  int fd =
+      OpenAtRetryingSignals(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
-    fd = OpenAtRetryingSignals(directory, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    fd = OpenAtRetryingSignals(directory, name.c_str(),
+                               O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
     return -1;
   struct stat info;
@@ -437,11 +429,8 @@ void PutBack(Replacement& replacement) {
 
 }  // namespace
 
-FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed,
-                   std::string* shown, DirectoryListings* listings) {
-  std::string path = NativePath(name, typed, listings);
-  if (shown)
-    *shown = path;
+OpenFile SystemFiles::Open(const std::string& name, OpenMode mode, const std::string& typed) {
+  std::string path = NativePath(name, typed, listings_.get());
   int fd = -1;
   switch (mode) {
     case OpenMode::kRead:
@@ -470,61 +459,44 @@ FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& ty
     close(fd);
     RaiseSystemError(error, path);
   }
-  return fd;
+  return {fd, std::move(path)};
 }
 
-std::size_t SysRead(FileHandle handle, char* data, std::size_t size, const std::string& name) {
-  for (;;) {
-    ssize_t got = read(static_cast<int>(handle), data, size);
-    if (got >= 0)
-      return static_cast<std::size_t>(got);
-    if (errno != EINTR)
-      RaiseSystemError(errno, name);
-  }
+std::size_t SystemFiles::Read(const OpenFile& file, char* data, std::size_t size) {
+  const ssize_t got = ReadRetryingSignals(static_cast<int>(file.handle), data, size);
+  if (got < 0)
+    RaiseSystemError(errno, file.shown);
+  return static_cast<std::size_t>(got);
 }
 
-std::size_t SysReadAt(FileHandle handle, char* data, std::size_t size, std::int64_t offset,
-                      const std::string& name) {
-  for (;;) {
-    ssize_t got = pread(static_cast<int>(handle), data, size, static_cast<off_t>(offset));
-    if (got >= 0)
-      return static_cast<std::size_t>(got);
-    if (errno != EINTR)
-      RaiseSystemError(errno, name);
-  }
+std::size_t SystemFiles::ReadAt(const OpenFile& file, char* data, std::size_t size,
+                                std::int64_t offset) {
+  const ssize_t got =
+      ReadAtRetryingSignals(static_cast<int>(file.handle), data, size, static_cast<off_t>(offset));
+  if (got < 0)
+    RaiseSystemError(errno, file.shown);
+  return static_cast<std::size_t>(got);
 }
 
-void SysWrite(FileHandle handle, const char* data, std::size_t size, const std::string& name) {
-  while (size > 0) {
-    ssize_t put = write(static_cast<int>(handle), data, size);
-    if (put < 0) {
-      if (errno == EINTR)
-        continue;
-      RaiseSystemError(errno, name);
-    }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
+void SystemFiles::Write(const OpenFile& file, const char* data, std::size_t size) {
+  if (WriteAllRetryingSignals(static_cast<int>(file.handle), data, size) != 0)
+    RaiseSystemError(errno, file.shown);
 }
 
-std::int64_t SysLength(FileHandle handle, const std::string& name) {
+std::int64_t SystemFiles::Length(const OpenFile& file) {
   struct stat info;
-  if (fstat(static_cast<int>(handle), &info) != 0)
-    RaiseSystemError(errno, name);
+  if (fstat(static_cast<int>(file.handle), &info) != 0)
+    RaiseSystemError(errno, file.shown);
   return info.st_size;
 }
 
-void SysClose(FileHandle handle, const std::string& name) {
-  if (close(static_cast<int>(handle)) != 0 && errno != EINTR)
-    RaiseSystemError(errno, name);
+void SystemFiles::Close(const OpenFile& file) {
+  if (close(static_cast<int>(file.handle)) != 0 && errno != EINTR)
+    RaiseSystemError(errno, file.shown);
 }
 
-void SysCloseQuietly(FileHandle handle) {
-  close(static_cast<int>(handle));
-}
-
-void SysDelete(const std::string& name, const std::string& typed, DirectoryListings* listings) {
-  std::string path = NativePath(name, typed, listings);
+void SystemFiles::Remove(const std::string& name, const std::string& typed) {
+  std::string path = NativePath(name, typed, listings_.get());
   WalkedName walked = WalkPath(path, LastLink::kKept);
   const int removed = unlinkat(walked.directory, walked.name.c_str(), 0);
   const int error = errno;
@@ -533,9 +505,8 @@ void SysDelete(const std::string& name, const std::string& typed, DirectoryListi
     RaiseSystemError(error, path);
 }
 
-Replacement SysOpenReplacement(const std::string& name, const std::string& typed,
-                               DirectoryListings* listings) {
-  Place place = FindPlace(name, typed, listings);
+Replacement SystemFiles::NewFile(const std::string& name, const std::string& typed) {
+  Place place = FindPlace(name, typed, listings_.get());
   Replacement replacement;
   replacement.directory = place.directory;
   replacement.target_name = place.name;
@@ -575,17 +546,17 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
   return replacement;
 }
 
-void SysSync(FileHandle handle, const std::string& name) {
+void SystemFiles::Sync(const OpenFile& file) {
   int result;
   do {
-    result = fsync(static_cast<int>(handle));
+    result = fsync(static_cast<int>(file.handle));
   } while (result != 0 && errno == EINTR);
   // A file system that cannot sync (EINVAL) has nothing to wait for.
   if (result != 0 && errno != EINVAL)
-    RaiseSystemError(errno, name);
+    RaiseSystemError(errno, file.shown);
 }
 
-void SysReplace(Replacement& replacement) {
+void SystemFiles::Replace(Replacement& replacement) {
   GiveOldFilesRights(replacement);
   const int directory = static_cast<int>(replacement.directory);
   const char* from = replacement.new_name.c_str();
@@ -612,7 +583,7 @@ void SysReplace(Replacement& replacement) {
   replacement.placed = exists ? Placed::kForGood : Placed::kUndoable;
 }
 
-void SysKeepReplaced(Replacement& replacement) {
+void SystemFiles::KeepReplaced(Replacement& replacement) {
   const int directory = static_cast<int>(replacement.directory);
   if (replacement.old_kept) {
     // Only the old file goes: the name may hold another by now.
@@ -640,7 +611,7 @@ void SysKeepReplaced(Replacement& replacement) {
                      PlainReason(error, kDeviceIoError));
 }
 
-void SysDiscard(Replacement& replacement) {
+void SystemFiles::Discard(Replacement& replacement) {
   const int directory = static_cast<int>(replacement.directory);
   const int fd = static_cast<int>(replacement.handle);
   if (replacement.placed == Placed::kUndoable && fd >= 0 && directory >= 0)
@@ -676,12 +647,12 @@ bool IdentityOf(const std::string& path, struct stat* info) {
 
 }  // namespace
 
-bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed,
-                 DirectoryListings* listings) {
+bool SystemFiles::SameFile(const std::string& name, const std::string& other,
+                           const std::string& typed) {
   struct stat one;
   struct stat two;
-  return IdentityOf(NativePath(name, typed, listings), &one) &&
-         IdentityOf(NativePath(other, typed, listings), &two) && one.st_dev == two.st_dev &&
+  return IdentityOf(NativePath(name, typed, listings_.get()), &one) &&
+         IdentityOf(NativePath(other, typed, listings_.get()), &two) && one.st_dev == two.st_dev &&
          one.st_ino == two.st_ino;
 }
 

@@ -13,10 +13,10 @@
 namespace dayscan {
 namespace {
 
-std::string ReadAll(FileHandle handle) {
+std::string ReadAll(FileSystem& system, const OpenFile& file) {
   std::string text;
   char chunk[64];
-  while (std::size_t got = SysRead(handle, chunk, sizeof chunk, "test"))
+  while (std::size_t got = system.Read(file, chunk, sizeof chunk))
     text.append(chunk, got);
   return text;
 }
@@ -26,19 +26,20 @@ std::string ReadAll(FileHandle handle) {
 TEST(SysFileTest, AnOpenLogStaysOpenToTheBoard) {
   ScopedTempDir dir;
   WriteFile("ACTIVITY.001", "first\r\n");
-  FileHandle log = SysOpen("ACTIVITY.001", OpenMode::kRead);
+  SystemFiles system;
+  OpenFile log = system.Open("ACTIVITY.001", OpenMode::kRead, "");
   {
     std::ofstream board("ACTIVITY.001", std::ios::binary | std::ios::app);
     board << "second\r\n";
     EXPECT_TRUE(board.good());
   }
-  EXPECT_EQ(ReadAll(log), "first\r\nsecond\r\n");
+  EXPECT_EQ(ReadAll(system, log), "first\r\nsecond\r\n");
   std::error_code error;
   std::filesystem::rename("ACTIVITY.001", "ACTIVITY.OLD", error);
   EXPECT_FALSE(error) << error.message();
   std::filesystem::remove("ACTIVITY.OLD", error);
   EXPECT_FALSE(error) << error.message();
-  SysClose(log, "log");
+  system.Close(log);
   EXPECT_FALSE(FileExists("ACTIVITY.OLD"));
 }
 
@@ -46,10 +47,11 @@ TEST(SysFileTest, ALogTheBoardHoldsOpenCanBeRead) {
   ScopedTempDir dir;
   std::ofstream board("ACTIVITY.002", std::ios::binary);
   board << "caller\r\n" << std::flush;
-  FileHandle log = SysOpen("ACTIVITY.002", OpenMode::kRead);
-  EXPECT_EQ(SysLength(log, "log"), 8);
-  EXPECT_EQ(ReadAll(log), "caller\r\n");
-  SysClose(log, "log");
+  SystemFiles system;
+  OpenFile log = system.Open("ACTIVITY.002", OpenMode::kRead, "");
+  EXPECT_EQ(system.Length(log), 8);
+  EXPECT_EQ(ReadAll(system, log), "caller\r\n");
+  system.Close(log);
 }
 
 // A read-only file is read; opening it for writing is refused outright.
@@ -58,10 +60,12 @@ TEST(SysFileTest, AReadOnlyFileIsReadAndNotWritten) {
   WriteFile("DAYSCAN.RIP", "template");
   MakeReadOnly("DAYSCAN.RIP");
   auto open_read_only = [](std::string& report) {
-    FileHandle file = SysOpen("DAYSCAN.RIP", OpenMode::kRead);
-    report = ReadAll(file) + " " +
-             std::to_string(FailureCodeOf([] { SysOpen("DAYSCAN.RIP", OpenMode::kWrite); }));
-    SysClose(file, "DAYSCAN.RIP");
+    SystemFiles system;
+    OpenFile file = system.Open("DAYSCAN.RIP", OpenMode::kRead, "");
+    report =
+        ReadAll(system, file) + " " +
+        std::to_string(FailureCodeOf([&] { system.Open("DAYSCAN.RIP", OpenMode::kWrite, ""); }));
+    system.Close(file);
     return 0;
   };
   const std::string expected = "template " + std::to_string(kAccessRefused);
@@ -91,8 +95,9 @@ TEST(SysFileTest, NewFileNamesFollowTheBulletinsOwn) {
 
 TEST(SysFileTest, DeletingAMissingFileFails) {
   ScopedTempDir dir;
-  EXPECT_EQ(FailureCodeOf([] { SysDelete("GONE.LOG"); }), kFileNotFound);
-  EXPECT_EQ(FailureCodeOf([] { SysDelete("NODIR\\GONE.LOG"); }), kPathNotFound);
+  SystemFiles system;
+  EXPECT_EQ(FailureCodeOf([&] { system.Remove("GONE.LOG", ""); }), kFileNotFound);
+  EXPECT_EQ(FailureCodeOf([&] { system.Remove("NODIR\\GONE.LOG", ""); }), kPathNotFound);
 }
 
 }  // namespace

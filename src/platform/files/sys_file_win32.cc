@@ -5,12 +5,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/files/native_path.h"
 #include "platform/files/pending_files.h"
+#include "platform/files/system_error_win32.h"
 #include "platform/support/failure.h"
 
 namespace dayscan {
+
+std::string SystemMessage(unsigned long error) {
+  char text[256];
+  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                              error, 0, text, sizeof text, nullptr);
+  std::string message(text, size);
+  message.erase(message.find_last_not_of(" \r\n.") + 1);
+  return message.empty() ? "system error " + std::to_string(error) : message;
+}
 
 namespace {
 
@@ -20,15 +31,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 HANDLE ToHandle(FileHandle handle) {
   return reinterpret_cast<HANDLE>(handle);
-}
-
-std::string SystemMessage(DWORD error) {
-  char text[256];
-  DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                              error, 0, text, sizeof text, nullptr);
-  std::string message(text, size);
-  message.erase(message.find_last_not_of(" \r\n.") + 1);
-  return message.empty() ? "system error " + std::to_string(error) : message;
 }
 
 // The one place where a system error becomes a failure code.
@@ -107,7 +109,7 @@ std::string PlainReason(DWORD error, const std::string& path) {
   RaiseSystemError(GetLastError(), path);
 }
 
-HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
+HANDLE CreateShared(const std::string& path, DWORD access, DWORD disposition) {
   return CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
 }
@@ -130,15 +132,12 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 // The letter case of a name does not matter here: no directory is listed.
-FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& typed,
-                   std::string* shown, DirectoryListings*) {
+OpenFile SystemFiles::Open(const std::string& name, OpenMode mode, const std::string& typed) {
   std::string path = NativePath(name, typed);
-  if (shown)
-    *shown = path;
   HANDLE handle = INVALID_HANDLE_VALUE;
   switch (mode) {
     case OpenMode::kRead:
-      handle = Open(path, GENERIC_READ, OPEN_EXISTING);
+      handle = CreateShared(path, GENERIC_READ, OPEN_EXISTING);
       // Only a file on a disk is read: a device or pipe at the name holds no
       // text of the board's.
       if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
@@ -155,7 +154,7 @@ FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& ty
     case OpenMode::kWrite:
       // Emptied in place rather than created anew, so that the file keeps
       // its attributes, as emptying does on other systems.
-      handle = Open(path, GENERIC_WRITE, OPEN_ALWAYS);
+      handle = CreateShared(path, GENERIC_WRITE, OPEN_ALWAYS);
       if (handle != INVALID_HANDLE_VALUE && !SetEndOfFile(handle)) {
         DWORD error = GetLastError();
         CloseHandle(handle);
@@ -165,74 +164,69 @@ FileHandle SysOpen(const std::string& name, OpenMode mode, const std::string& ty
   }
   if (handle == INVALID_HANDLE_VALUE)
     RaiseLastError(path);
-  return reinterpret_cast<FileHandle>(handle);
+  return {reinterpret_cast<FileHandle>(handle), std::move(path)};
 }
 
-std::size_t SysRead(FileHandle handle, char* data, std::size_t size, const std::string& name) {
+std::size_t SystemFiles::Read(const OpenFile& file, char* data, std::size_t size) {
   DWORD got = 0;
   DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-  if (!ReadFile(ToHandle(handle), data, want, &got, nullptr)) {
+  if (!ReadFile(ToHandle(file.handle), data, want, &got, nullptr)) {
     DWORD error = GetLastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
       return 0;
-    RaiseSystemError(error, name);
+    RaiseSystemError(error, file.shown);
   }
   return got;
 }
 
-std::size_t SysReadAt(FileHandle handle, char* data, std::size_t size, std::int64_t offset,
-                      const std::string& name) {
+std::size_t SystemFiles::ReadAt(const OpenFile& file, char* data, std::size_t size,
+                                std::int64_t offset) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
   DWORD got = 0;
   DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-  if (!ReadFile(ToHandle(handle), data, want, &got, &at)) {
+  if (!ReadFile(ToHandle(file.handle), data, want, &got, &at)) {
     DWORD error = GetLastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
       return 0;
-    RaiseSystemError(error, name);
+    RaiseSystemError(error, file.shown);
   }
   return got;
 }
 
-void SysWrite(FileHandle handle, const char* data, std::size_t size, const std::string& name) {
+void SystemFiles::Write(const OpenFile& file, const char* data, std::size_t size) {
   while (size > 0) {
     DWORD put = 0;
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!WriteFile(ToHandle(handle), data, want, &put, nullptr))
-      RaiseLastError(name);
+    if (!WriteFile(ToHandle(file.handle), data, want, &put, nullptr))
+      RaiseLastError(file.shown);
     if (put == 0)
-      RaiseSystemError(ERROR_DISK_FULL, name);
+      RaiseSystemError(ERROR_DISK_FULL, file.shown);
     data += put;
     size -= put;
   }
 }
 
-std::int64_t SysLength(FileHandle handle, const std::string& name) {
+std::int64_t SystemFiles::Length(const OpenFile& file) {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(ToHandle(handle), &size))
-    RaiseLastError(name);
+  if (!GetFileSizeEx(ToHandle(file.handle), &size))
+    RaiseLastError(file.shown);
   return size.QuadPart;
 }
 
-void SysClose(FileHandle handle, const std::string& name) {
-  if (!CloseHandle(ToHandle(handle)))
-    RaiseLastError(name);
+void SystemFiles::Close(const OpenFile& file) {
+  if (!CloseHandle(ToHandle(file.handle)))
+    RaiseLastError(file.shown);
 }
 
-void SysCloseQuietly(FileHandle handle) {
-  CloseHandle(ToHandle(handle));
-}
-
-void SysDelete(const std::string& name, const std::string& typed, DirectoryListings*) {
+void SystemFiles::Remove(const std::string& name, const std::string& typed) {
   std::string path = NativePath(name, typed);
   if (!DeleteFileA(path.c_str()))
     RaiseLastError(path);
 }
 
-Replacement SysOpenReplacement(const std::string& name, const std::string& typed,
-                               DirectoryListings*) {
+Replacement SystemFiles::NewFile(const std::string& name, const std::string& typed) {
   Replacement replacement;
   replacement.target = NativePath(name, typed);
   const std::string& target = replacement.target;
@@ -274,9 +268,9 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
   return replacement;
 }
 
-void SysSync(FileHandle handle, const std::string& name) {
-  if (!FlushFileBuffers(ToHandle(handle)))
-    RaiseLastError(name);
+void SystemFiles::Sync(const OpenFile& file) {
+  if (!FlushFileBuffers(ToHandle(file.handle)))
+    RaiseLastError(file.shown);
 }
 
 namespace {
@@ -296,7 +290,7 @@ bool HeldByAnother(DWORD error) {
 
 }  // namespace
 
-void SysReplace(Replacement& replacement) {
+void SystemFiles::Replace(Replacement& replacement) {
   // The names stay as given for the reports; the system's replace operation
   // takes whole paths only. The new file is closed first, as the replace
   // requires; the old file is still in place until the replace is done.
@@ -328,11 +322,11 @@ void SysReplace(Replacement& replacement) {
   replacement.placed = Placed::kForGood;
 }
 
-void SysKeepReplaced(Replacement& replacement) {
+void SystemFiles::KeepReplaced(Replacement& replacement) {
   replacement.placed = Placed::kForGood;
 }
 
-void SysDiscard(Replacement& replacement) {
+void SystemFiles::Discard(Replacement& replacement) {
   if (replacement.handle != kNoHandle) {
     CloseHandle(ToHandle(replacement.handle));
     replacement.handle = kNoHandle;
@@ -343,8 +337,8 @@ void SysDiscard(Replacement& replacement) {
   DropPending(replacement.path);
 }
 
-bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed,
-                 DirectoryListings*) {
+bool SystemFiles::SameFile(const std::string& name, const std::string& other,
+                           const std::string& typed) {
   std::error_code error;
   return std::filesystem::equivalent(NativePath(name, typed), NativePath(other, typed), error) &&
          !error;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/sys_file.h"
+#include "platform/files/file_system.h"
 
 namespace dayscan {
 
@@ -15,9 +15,11 @@ namespace dayscan {
 /// the old one's mode, and a symbolic link of this user's or root's is
 /// followed. The name is taken as it is spelt: no file at another spelling
 /// is looked for. On failure returns false with the reason in `reason`, and the
-/// file is as it was. The file is reached through `ops`, the seam the
+/// file is as it was. The file is reached through `system`, the seam the
 /// bulletins' files go through.
 bool ReplaceWholeFile(const std::string& name, std::string_view content, std::string& reason,
-                      const FileOps& ops = SystemFileOps());
+                      FileSystem& system);
+/// The same on the system's own files.
+bool ReplaceWholeFile(const std::string& name, std::string_view content, std::string& reason);
 
 }  // namespace dayscan

@@ -57,8 +57,9 @@ TEST(WholeFileTest, SaysWhyAFileCannotBeWrittenAndLeavesNothing) {
 TEST(WholeFileTest, GoesThroughTheFileSeam) {
   MemoryFileSystem board;
   PutMemoryFile(board, "disp/picture.png", "old");
+  MemoryFiles files(board);
   std::string reason;
-  EXPECT_TRUE(ReplaceWholeFile("disp/picture.png", "new", reason, MemoryFileOps(board))) << reason;
+  EXPECT_TRUE(ReplaceWholeFile("disp/picture.png", "new", reason, files)) << reason;
   EXPECT_EQ(MemoryFileText(board, "disp/picture.png"), "new");
   EXPECT_EQ(board.nodes.count("disp/picture.pn$"), 0u);
   EXPECT_TRUE(board.handles.empty());

@@ -2,13 +2,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "platform/files/native_path.h"
+#include "platform/system/signals.h"
 
 namespace dayscan {
 
@@ -89,7 +89,7 @@ bool WriteStandardOutput(std::string_view text, std::string& reason) {
 }
 
 void ReportClosedOutput() {
-  signal(SIGPIPE, SIG_IGN);
+  IgnoreClosedOutput();
 }
 
 }  // namespace dayscan

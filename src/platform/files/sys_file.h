@@ -128,12 +128,6 @@ void SysKeepReplaced(Replacement& replacement);
 /// that cannot be stays in place, its `placed` not kNo.
 void SysDiscard(Replacement& replacement);
 
-/// Removes every pending new file. Safe to call from a signal handler (or a
-/// console control handler), where the run ends without unwinding.
-void RemovePendingFiles();
-/// Deletes a file and says nothing; safe in a signal handler.
-void SysRemoveQuietly(const char* path);
-
 /// True when both names lead to one existing file.
 bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed = "",
                  DirectoryListings* listings = nullptr);

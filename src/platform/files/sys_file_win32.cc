@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "platform/files/native_path.h"
-#include "platform/files/pending_files.h"
 #include "platform/support/failure.h"
+#include "platform/system/signals.h"
 
 namespace dayscan {
 
@@ -269,7 +269,7 @@ Replacement SysOpenReplacement(const std::string& name, const std::string& typed
     CloseHandle(handle);
     RaiseSystemError(error, path);
   }
-  AddPending(path);
+  AddPendingFile(path);
   replacement.handle = reinterpret_cast<FileHandle>(handle);
   return replacement;
 }
@@ -323,7 +323,7 @@ void SysReplace(Replacement& replacement) {
   } else if (!MoveFileExA(path, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     RaiseReplaceError(GetLastError(), replacement.target);
   }
-  DropPending(replacement.path);
+  DropPendingFile(replacement.path);
   // The system's replace leaves no old file to put back.
   replacement.placed = Placed::kForGood;
 }
@@ -340,7 +340,7 @@ void SysDiscard(Replacement& replacement) {
   // A file in place stays there; its own name may hold another run's file.
   if (replacement.placed == Placed::kNo)
     DeleteFileA(replacement.path.c_str());
-  DropPending(replacement.path);
+  DropPendingFile(replacement.path);
 }
 
 bool SysSameFile(const std::string& name, const std::string& other, const std::string& typed,
@@ -348,10 +348,6 @@ bool SysSameFile(const std::string& name, const std::string& other, const std::s
   std::error_code error;
   return std::filesystem::equivalent(NativePath(name, typed), NativePath(other, typed), error) &&
          !error;
-}
-
-void SysRemoveQuietly(const char* path) {
-  DeleteFileA(path);
 }
 
 SysFileRules SystemFileRules() {

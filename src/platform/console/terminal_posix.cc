@@ -54,29 +54,14 @@ bool InForeground(int fd) {
 }
 
 // Signal-safe.
-bool WriteAll(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t put = write(STDOUT_FILENO, data, size);
-    if (put < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;  // a closed pipe, or a terminal that is gone
-    }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-// Signal-safe.
 template <std::size_t N>
 void WriteSequence(const char (&sequence)[N]) {
-  WriteAll(sequence, N - 1);
+  WriteAllToStandardOutput(sequence, N - 1);
 }
 
 bool FlushOutput() {
   std::string& out = g_terminal.painter.out;
-  bool written = WriteAll(out.data(), out.size());
+  bool written = WriteAllToStandardOutput(out.data(), out.size());
   out.clear();
   return written;
 }
@@ -188,7 +173,7 @@ void UpdateTerminal(Console& console, bool now) {
 void Bell() {
   EndSignalsHeld held;
   if (Drawing())
-    WriteAll("\a", 1);
+    WriteAllToStandardOutput("\a", 1);
 }
 
 long MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
@@ -255,7 +240,7 @@ bool SameTerminal(int a, int b) {
 }  // namespace
 
 bool WriteToTerminal(std::string_view text) {
-  return WriteAll(text.data(), text.size());
+  return WriteAllToStandardOutput(text.data(), text.size());
 }
 
 bool InputIsTerminal() {

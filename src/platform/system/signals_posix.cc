@@ -80,20 +80,6 @@ bool Ignored(int signal_number) {
 }
 
 // Signal-safe.
-void WriteAll(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t put = write(STDOUT_FILENO, data, size);
-    if (put < 0) {
-      if (errno == EINTR)
-        continue;
-      return;  // a closed pipe, or a terminal that is gone
-    }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
-
-// Signal-safe.
 void RemoveQuietly(const char* path) {
   unlink(path);
 }
@@ -106,7 +92,7 @@ void WriteSignalRunLine(int signal_number) {
   SignalName(signal_number, name);
   char line[512];
   if (std::size_t size = SignalRunLine(name, 128 + signal_number, line, sizeof line))
-    WriteAll(line, size);
+    WriteAllToStandardOutput(line, size);
 }
 
 // Ends as the signal would, once its work is undone. Signal-safe.
@@ -224,6 +210,20 @@ EndSignalsHeld::EndSignalsHeld() {
 
 EndSignalsHeld::~EndSignalsHeld() {
   sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(before_), nullptr);
+}
+
+bool WriteAllToStandardOutput(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t put = write(STDOUT_FILENO, data, size);
+    if (put < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
 }
 
 int PollLettingSignalsIn(pollfd* fds, nfds_t count, const timespec* wait,

@@ -7,11 +7,11 @@
 
 #include "bulletin/bulletin_heading.h"
 #include "bulletin/caller_line.h"
-#include "platform/console/signal_run_line.h"
 #include "platform/console/terminal.h"
 #include "platform/files/files.h"
 #include "platform/support/command_tail.h"
 #include "platform/support/failure.h"
+#include "platform/system/signals.h"
 #include "platform/system/version.h"
 #include "run/configuration.h"
 #include "run/day_option.h"

@@ -15,12 +15,14 @@ struct ChildResult {
   bool exited = false;
   int status = -1;
   std::string report;
+  int end_signal = 0;  // the signal that ended it, where one did
 };
 
 /// Limits a child process runs under.
 struct ChildLimits {
-  bool unprivileged = false;  // run as user and group 65534
-  long file_size_limit = -1;  // bytes; writes beyond fail (SIGXFSZ ignored)
+  bool unprivileged = false;      // run as user and group 65534
+  long file_size_limit = -1;      // bytes; writes beyond fail (SIGXFSZ ignored)
+  bool output_in_report = false;  // what it writes to standard output too
 };
 
 /// True when RunInChild can apply `limits` here: switching to an

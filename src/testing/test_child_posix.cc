@@ -25,6 +25,8 @@ ChildResult RunInChild(const ChildLimits& limits,
     return {};
   if (child == 0) {
     close(channel[0]);
+    if (limits.output_in_report)
+      dup2(channel[1], STDOUT_FILENO);
     if (limits.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);
       rlimit limit{static_cast<rlim_t>(limits.file_size_limit),
@@ -46,9 +48,13 @@ ChildResult RunInChild(const ChildLimits& limits,
     result.report.append(chunk, static_cast<std::size_t>(got));
   close(channel[0]);
   int status = 0;
-  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+  if (waitpid(child, &status, 0) != child)
+    return result;
+  if (WIFEXITED(status)) {
     result.exited = true;
     result.status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.end_signal = WTERMSIG(status);
   }
   return result;
 }

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "platform/files/native_path.h"
 #include "platform/files/system_calls_posix.h"
+#include "platform/system/signals.h"
 
 namespace dayscan {
 
@@ -76,7 +76,7 @@ bool WriteStandardOutput(std::string_view text, std::string& reason) {
 }
 
 void ReportClosedOutput() {
-  signal(SIGPIPE, SIG_IGN);
+  IgnoreClosedOutput();
 }
 
 }  // namespace dayscan

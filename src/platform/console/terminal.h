@@ -33,21 +33,6 @@ struct TerminalGuard {
   TerminalGuard& operator=(const TerminalGuard&) = delete;
 };
 
-/// For as long as it lives, the signals that would end the run (on Windows,
-/// the console's control events) wait: one that comes meanwhile takes
-/// effect once it goes. For steps that must not be cut in two.
-class EndSignalsHeld {
- public:
-  EndSignalsHeld();
-  ~EndSignalsHeld();
-  EndSignalsHeld(const EndSignalsHeld&) = delete;
-  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
-
- private:
-  // What was held before, in the system's own form.
-  alignas(16) unsigned char before_[128] = {};
-};
-
 /// Writes UTF-8 text to the terminal or wherever standard output goes;
 /// false when not all of it could be written.
 bool WriteToTerminal(std::string_view text);

@@ -14,18 +14,17 @@
 #include <chrono>
 #include <string>
 
-#include "platform/console/end_signals_posix.h"
-#include "platform/console/signal_run_line.h"
 #include "platform/console/terminal_render.h"
-#include "platform/files/sys_file.h"
+#include "platform/system/signals_posix.h"
 
 namespace dayscan {
 
 namespace {
 
 // The terminal's state lives for the process: the signal handlers must reach
-// it, and there is one terminal. The program changes it only while
-// SignalsHeld holds the handlers off, so a handler always finds it whole.
+// it (through PutBackOnSignal), and there is one terminal. The program
+// changes it only while EndSignalsHeld holds the handlers off, so a handler
+// always finds it whole.
 struct TerminalState {
   TerminalStyle style;
   bool output_draws = false;  // standard output is a terminal with escapes
@@ -44,71 +43,31 @@ TerminalState g_terminal;
 // owns the screen (autowrap off, its colours). Cleared once put back.
 volatile sig_atomic_t g_keys_taken = 0;
 volatile sig_atomic_t g_screen_taken = 0;
-// Set by a resize and by a return from a stop: the whole screen is to be
-// drawn again and the keys taken again.
-volatile sig_atomic_t g_redraw = 0;
-
-// The signals whose handlers touch the state, and the system's stops for
-// touching the terminal from the background: held off, such a touch goes
-// through or fails instead of stopping the process. The faults are not held:
-// the program's own come at once whatever is held.
-sigset_t HandledSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal_number : EndSignals()) {
-    if (!IsFaultSignal(signal_number))
-      sigaddset(&set, signal_number);
-  }
-  for (int signal_number : {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE, SIGTTIN, SIGTTOU})
-    sigaddset(&set, signal_number);
-  return set;
-}
-
-struct SignalsHeld {
-  SignalsHeld() {
-    sigset_t held = HandledSignals();
-    sigprocmask(SIG_BLOCK, &held, &before);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
-  sigset_t before;
-};
 
 // True when the process may change the terminal on `fd` without being
 // stopped: its group is the terminal's foreground group, or the terminal is
 // not the process's controlling terminal, where no job control applies.
+// Signal-safe.
 bool InForeground(int fd) {
   pid_t group = tcgetpgrp(fd);
   return group < 0 || group == getpgrp();
 }
 
-bool WriteAll(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t put = write(STDOUT_FILENO, data, size);
-    if (put < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;  // a closed pipe, or a terminal that is gone
-    }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
+// Signal-safe.
 template <std::size_t N>
 void WriteSequence(const char (&sequence)[N]) {
-  WriteAll(sequence, N - 1);
+  WriteAllToStandardOutput(sequence, N - 1);
 }
 
 bool FlushOutput() {
   std::string& out = g_terminal.painter.out;
-  bool written = WriteAll(out.data(), out.size());
+  bool written = WriteAllToStandardOutput(out.data(), out.size());
   out.clear();
   return written;
 }
 
-// Async-signal-safe: the handlers call it. The modes first, so that they
-// are back even when the terminal takes no more output.
+// The modes first, so that they are back even when the terminal takes no
+// more output. Signal-safe: the handlers call it.
 void PutTerminalBack() {
   if (g_keys_taken && InForeground(g_terminal.keys_fd)) {
     tcsetattr(g_terminal.keys_fd, TCSANOW, &g_terminal.saved_modes);
@@ -121,99 +80,19 @@ void PutTerminalBack() {
   }
 }
 
-void InstallHandler(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_mask = HandledSignals();  // no handler runs inside another
-  action.sa_flags = flags;
-  sigaction(signal_number, &action, nullptr);
-}
-
-// Where nothing is drawn, the log that output goes to says how the run
-// ended. The exit status is the one a shell reports for the signal.
-void WriteSignalRunLine(int signal_number) {
-  if (g_terminal.output_draws && InForeground(STDOUT_FILENO))
-    return;
-  char name[16];
-  SignalName(signal_number, name);
-  char line[512];
-  if (std::size_t size = SignalRunLine(name, 128 + signal_number, line, sizeof line))
-    WriteAll(line, size);
-}
-
-// Ends as the signal would, once the terminal is back.
-void OnEndSignal(int signal_number) {
-  RemovePendingFiles();  // the old bulletins stay as they were
+// What a signal that ends or stops the process does to the terminal; true
+// when the screen is drawn on standard output, where the run line is not
+// written. Signal-safe.
+bool PutBackOnSignal() {
   PutTerminalBack();
-  WriteSignalRunLine(signal_number);
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
+  return g_terminal.output_draws && InForeground(STDOUT_FILENO);
 }
 
-// A write past the file size limit makes the kernel send SIGXFSZ to the
-// writer itself, as from its own process; the write then fails (EFBIG), and
-// the run handles that as a full disk. Sent from elsewhere, it ends the run.
-void OnFileSizeSignal(int signal_number, siginfo_t* info, void*) {
-  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid())
-    return;
-  OnEndSignal(signal_number);
-}
-
-// Ctrl-Z: the terminal back as it was, then the stop itself; the process
-// goes on from here once continued.
-void OnStop(int) {
-  int saved_errno = errno;
-  PutTerminalBack();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);
-  InstallHandler(SIGTSTP, OnStop, 0);
-  g_redraw = 1;
-  errno = saved_errno;
-}
-
-// A resize, or a return from any stop (Ctrl-Z, a stop from outside): the
-// waits end early (no restart) and the terminal is taken again.
-void OnRedraw(int) {
-  g_redraw = 1;
-}
-
-bool Ignored(int signal_number) {
-  struct sigaction previous {};
-  return sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN;
-}
-
-// Every signal whose default action ends the process. One that the caller
-// ignores (nohup, a shell without job control) stays ignored. The faults
-// always restore; a fault cannot be ignored. SIGPIPE is set apart: a
-// failed write for the run, an end for the viewer (HoldKeys).
-void InstallSignalHandlers() {
-  static bool installed = false;
-  if (installed)
-    return;
-  installed = true;
-  for (int signal_number : EndSignals()) {
-    if (signal_number == SIGPIPE || (!IsFaultSignal(signal_number) && Ignored(signal_number)))
-      continue;
-    if (signal_number == SIGXFSZ) {
-      struct sigaction action {};
-      action.sa_sigaction = OnFileSizeSignal;
-      action.sa_mask = HandledSignals();
-      action.sa_flags = SA_RESTART | SA_SIGINFO;
-      sigaction(signal_number, &action, nullptr);
-    } else {
-      InstallHandler(signal_number, OnEndSignal, SA_RESTART);
-    }
-  }
-  if (!Ignored(SIGXCPU))
-    WarnBeforeHardCpuLimit();
-  if (!Ignored(SIGTSTP))
-    InstallHandler(SIGTSTP, OnStop, 0);
-  InstallHandler(SIGCONT, OnRedraw, 0);
-  InstallHandler(SIGWINCH, OnRedraw, 0);
+// The signals' handlers in place, and the terminal among what they put
+// back. Not signal-safe.
+void GuardTerminal() {
+  SetTerminalPutBack(PutBackOnSignal);
+  InstallSignalHandlers();
 }
 
 // Keys are read one at a time as they are pressed, without echo. The modes
@@ -242,8 +121,7 @@ void GiveKeysBack() {
 // After a resize or a stop: a shell may have set its own modes meanwhile.
 // True when the screen is to be drawn whole.
 bool TakeTerminalAgain() {
-  bool redraw = g_redraw;
-  g_redraw = 0;
+  bool redraw = TakeResumedOrResized();
   if (redraw && g_keys_taken && InForeground(g_terminal.keys_fd))
     tcsetattr(g_terminal.keys_fd, TCSANOW, &g_terminal.key_modes);
   TakeKeys();
@@ -280,10 +158,10 @@ bool TakeScreenAgain() {
 
 void UpdateTerminal(Console& console, bool now) {
   if (!g_terminal.output_draws) {
-    g_redraw = 0;  // nothing is drawn to be drawn again
+    TakeResumedOrResized();  // nothing is drawn to be drawn again
     return;
   }
-  SignalsHeld held;
+  EndSignalsHeld held;
   if (!Drawing())
     return;
   bool whole = TakeScreenAgain();
@@ -293,9 +171,9 @@ void UpdateTerminal(Console& console, bool now) {
 }
 
 void Bell() {
-  SignalsHeld held;
+  EndSignalsHeld held;
   if (Drawing())
-    WriteAll("\a", 1);
+    WriteAllToStandardOutput("\a", 1);
 }
 
 long MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
@@ -322,20 +200,20 @@ bool PauseReadsInput() {
 void PauseForKey(Console& console, int seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (long left = MillisecondsLeft(deadline)) {
-    if (g_redraw)
+    if (ResumedOrResized())
       UpdateTerminal(console, true);
-    SignalsHeld held;
+    EndSignalsHeld held;
     bool reads = PauseReadsInput();
     bool drawing = Drawing();
-    if (drawing && g_redraw)
+    if (drawing && ResumedOrResized())
       continue;  // came between the update and the hold
     if (g_terminal.output_draws && !drawing)
       left = std::min(left, 100L);
     timespec wait{left / 1000, (left % 1000) * 1000000L};
     pollfd input{STDIN_FILENO, POLLIN, 0};
     // The handlers are let in only while it waits, so none comes between
-    // the look at g_redraw and the wait.
-    int ready = ppoll(reads ? &input : nullptr, reads ? 1 : 0, &wait, &held.before);
+    // the look at ResumedOrResized and the wait.
+    int ready = PollLettingSignalsIn(reads ? &input : nullptr, reads ? 1 : 0, &wait, held);
     if (ready <= 0 || !reads)
       continue;
     if (input.revents & POLLNVAL) {
@@ -362,7 +240,7 @@ bool SameTerminal(int a, int b) {
 }  // namespace
 
 bool WriteToTerminal(std::string_view text) {
-  return WriteAll(text.data(), text.size());
+  return WriteAllToStandardOutput(text.data(), text.size());
 }
 
 bool InputIsTerminal() {
@@ -389,21 +267,21 @@ ScreenSize TerminalSize() {
 }
 
 void HoldKeys() {
-  SignalsHeld held;
+  EndSignalsHeld held;
   if (g_terminal.keys_fd >= 0 || !InputIsTerminal())
     return;
   // Before the modes change, so that no signal finds them changed and not
   // yet guarded. A closed output ends the viewer as usual, the terminal
   // back first.
-  InstallSignalHandlers();
-  if (!g_terminal.attached && !Ignored(SIGPIPE))
-    InstallHandler(SIGPIPE, OnEndSignal, SA_RESTART);
+  GuardTerminal();
+  if (!g_terminal.attached)
+    EndOnClosedOutput();
   g_terminal.keys_fd = STDIN_FILENO;
   TakeKeys();
 }
 
 void ReleaseKeys() {
-  SignalsHeld held;
+  EndSignalsHeld held;
   GiveKeysBack();
   g_terminal.keys_fd = -1;
 }
@@ -411,11 +289,11 @@ void ReleaseKeys() {
 KeyEvent ReadKey() {
   for (;;) {
     {
-      SignalsHeld held;
+      EndSignalsHeld held;
       if (TakeTerminalAgain())
         return KeyEvent{KeyEvent::Kind::kResize};
       pollfd input{STDIN_FILENO, POLLIN, 0};
-      int ready = ppoll(&input, 1, nullptr, &held.before);
+      int ready = PollLettingSignalsIn(&input, 1, nullptr, held);
       if (ready < 0 && errno == EINTR)
         continue;
       if (ready < 0 || (input.revents & POLLNVAL))
@@ -434,7 +312,7 @@ KeyEvent ReadKey() {
 }
 
 void AttachTerminal(Console& console) {
-  SignalsHeld held;
+  EndSignalsHeld held;
   g_terminal.style = EnvironmentStyle();
   g_terminal.output_draws = isatty(STDOUT_FILENO) == 1 && g_terminal.style.escapes;
   g_terminal.input_is_terminal = InputIsTerminal();
@@ -448,8 +326,8 @@ void AttachTerminal(Console& console) {
   shown.columns = size.columns;
   // A closed output is a failed write, which the run reports, not a signal
   // that ends it.
-  signal(SIGPIPE, SIG_IGN);
-  InstallSignalHandlers();
+  IgnoreClosedOutput();
+  GuardTerminal();
   // Keys are the program's only on the terminal it draws on, whatever its
   // input is: they would show over the screen.
   if (g_terminal.output_draws) {
@@ -463,7 +341,7 @@ void AttachTerminal(Console& console) {
 }
 
 bool DetachTerminal(Console& console, std::string_view run_line, std::string_view summary_line) {
-  SignalsHeld held;
+  EndSignalsHeld held;
   console.ops = ConsoleOps{};
   g_terminal.attached = false;
   if (Drawing()) {
@@ -497,21 +375,10 @@ TerminalGuard::TerminalGuard(Console& console) {
 TerminalGuard::~TerminalGuard() {
   if (!g_terminal.attached)
     return;
-  SignalsHeld held;
+  EndSignalsHeld held;
   PutTerminalBack();
   g_terminal.attached = false;
   g_terminal.keys_fd = -1;
-}
-
-static_assert(sizeof(sigset_t) <= sizeof(EndSignalsHeld) && alignof(sigset_t) <= 16);
-
-EndSignalsHeld::EndSignalsHeld() {
-  sigset_t held = HandledSignals();
-  sigprocmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(before_));
-}
-
-EndSignalsHeld::~EndSignalsHeld() {
-  sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(before_), nullptr);
 }
 
 }  // namespace dayscan

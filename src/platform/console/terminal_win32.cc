@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <cstddef>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -12,7 +10,7 @@
 
 #include "platform/console/console_cells_win32.h"
 #include "platform/console/terminal_render.h"
-#include "platform/files/sys_file.h"
+#include "platform/system/signals.h"
 
 namespace dayscan {
 
@@ -22,7 +20,8 @@ constexpr DWORD kDrawingMode =
     ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
 
 // The console's state lives for the process: the control handler, which the
-// system runs on a thread of its own, must reach it, and there is one console.
+// system runs on a thread of its own, must reach it (through
+// PutBackOnSignal), and there is one console.
 struct ConsoleState {
   HANDLE output = INVALID_HANDLE_VALUE;
   HANDLE input = INVALID_HANDLE_VALUE;
@@ -84,27 +83,15 @@ void PutConsoleBack() {
   RestoreMode();
 }
 
-// Held by EndSignalsHeld, and by the control handler to the end: an event
-// waits for the step that must not be cut in two.
-SRWLOCK g_uncut = SRWLOCK_INIT;
-
-// Ctrl-C, Ctrl-Break, a closed window, a logoff or a shutdown: the console
-// gets its cursor and modes back, and the default handler ends the process.
-BOOL WINAPI OnControl(DWORD) {
-  AcquireSRWLockExclusive(&g_uncut);         // never released: the process ends
-  RemovePendingFiles();                      // the old bulletins stay as they were
+// What a console event or a fault that ends the process does to the
+// console: its cursor and modes back, once, with no text going out after
+// them. True when output is the console. Runs on the control handler's
+// thread, where any call is allowed, or in a fault's handler, where the
+// process ends after it whatever it calls.
+bool PutBackOnSignal() {
   EnterCriticalSection(&g_console.writing);  // never left: the process ends
   PutConsoleBack();
-  return FALSE;
-}
-
-// abort() and the faults that the C library reports as signals.
-void OnFault(int signal_number) {
-  RemovePendingFiles();
-  EnterCriticalSection(&g_console.writing);
-  PutConsoleBack();
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
+  return g_console.output_is_console;
 }
 
 // The window's size, or 25 by 80 when the console does not say.
@@ -344,9 +331,8 @@ void AttachTerminal(Console& console) {
   g_console.input_is_console = GetConsoleMode(g_console.input, &mode) != 0;
   if (g_console.input == nullptr || g_console.input == INVALID_HANDLE_VALUE)
     g_console.input_ended = true;
-  SetConsoleCtrlHandler(OnControl, TRUE);
-  for (int signal_number : {SIGABRT, SIGSEGV, SIGFPE, SIGILL})
-    signal(signal_number, OnFault);
+  SetTerminalPutBack(PutBackOnSignal);
+  InstallSignalHandlers();
   g_console.attached = true;
   console.ops.update = UpdateConsole;
   console.ops.bell = Bell;
@@ -382,7 +368,7 @@ bool DetachTerminal(Console& console, std::string_view run_line, std::string_vie
   if (g_console.input_is_console)
     FlushConsoleInputBuffer(g_console.input);
   RestoreMode();
-  SetConsoleCtrlHandler(OnControl, FALSE);
+  RestoreSignalHandlers();
   console.ops = ConsoleOps{};
   return written;
 }
@@ -395,14 +381,6 @@ TerminalGuard::~TerminalGuard() {
   EnterCriticalSection(&g_console.writing);
   PutConsoleBack();
   LeaveCriticalSection(&g_console.writing);
-}
-
-EndSignalsHeld::EndSignalsHeld() {
-  AcquireSRWLockExclusive(&g_uncut);
-}
-
-EndSignalsHeld::~EndSignalsHeld() {
-  ReleaseSRWLockExclusive(&g_uncut);
 }
 
 }  // namespace dayscan

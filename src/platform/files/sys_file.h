@@ -15,11 +15,6 @@ namespace dayscan {
 /// Each bulletin has its own, so runs for two bulletins never meet.
 std::string NewFileName(const std::string& name);
 
-/// Removes every pending new file. Safe to call from a signal handler (or a
-/// console control handler), where the run ends without unwinding.
-void RemovePendingFiles();
-/// Deletes a file and says nothing; safe in a signal handler.
-void SysRemoveQuietly(const char* path);
 
 /// Where this system's files behave differently from another's; the
 /// in-memory file system follows them.

@@ -16,10 +16,10 @@
 #include "platform/files/lock_holder.h"
 #include "platform/files/native_path.h"
 #include "platform/files/path_walk.h"
-#include "platform/files/pending_files.h"
 #include "platform/files/system_calls_posix.h"
 #include "platform/files/system_error_posix.h"
 #include "platform/support/failure.h"
+#include "platform/system/signals.h"
 
 namespace dayscan {
 
@@ -533,7 +533,7 @@ Replacement SystemFiles::NewFile(const std::string& name, const std::string& typ
     // Noted for the signal handlers only once this run holds the file: the
     // one it waited for is another run's.
     try {
-      AddPending(replacement.path);
+      AddPendingFile(replacement.path);
     } catch (...) {
       RemoveIfStillAt(static_cast<int>(replacement.handle), place.directory, replacement.new_name);
       close(static_cast<int>(replacement.handle));
@@ -563,7 +563,7 @@ void SystemFiles::Replace(Replacement& replacement) {
   const char* to = replacement.target_name.c_str();
   // No longer removed by a signal handler from here on: once in place, the
   // new file's name holds the old file, or soon another run's.
-  DropPending(replacement.path);
+  DropPendingFile(replacement.path);
   struct stat old;
   const bool exists = fstatat(directory, to, &old, AT_SYMLINK_NOFOLLOW) == 0;
   const int old_fd = exists ? OpenLockedOldFile(directory, replacement.target_name) : -1;
@@ -620,7 +620,7 @@ void SystemFiles::Discard(Replacement& replacement) {
   // Only the file this run wrote goes: the name may hold another by now.
   if (replacement.placed == Placed::kNo && fd >= 0 && directory >= 0)
     RemoveIfStillAt(fd, directory, replacement.new_name);
-  DropPending(replacement.path);
+  DropPendingFile(replacement.path);
   if (fd >= 0)
     close(fd);
   if (directory >= 0)
@@ -654,10 +654,6 @@ bool SystemFiles::SameFile(const std::string& name, const std::string& other,
   return IdentityOf(NativePath(name, typed, listings_.get()), &one) &&
          IdentityOf(NativePath(other, typed, listings_.get()), &two) && one.st_dev == two.st_dev &&
          one.st_ino == two.st_ino;
-}
-
-void SysRemoveQuietly(const char* path) {
-  unlink(path);
 }
 
 SysFileRules SystemFileRules() {

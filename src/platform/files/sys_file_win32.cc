@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/files/native_path.h"
-#include "platform/files/pending_files.h"
 #include "platform/files/system_error_win32.h"
 #include "platform/support/failure.h"
+#include "platform/system/signals.h"
 
 namespace dayscan {
 
@@ -263,7 +263,7 @@ Replacement SystemFiles::NewFile(const std::string& name, const std::string& typ
     CloseHandle(handle);
     RaiseSystemError(error, path);
   }
-  AddPending(path);
+  AddPendingFile(path);
   replacement.handle = reinterpret_cast<FileHandle>(handle);
   return replacement;
 }
@@ -317,7 +317,7 @@ void SystemFiles::Replace(Replacement& replacement) {
   } else if (!MoveFileExA(path, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     RaiseReplaceError(GetLastError(), replacement.target);
   }
-  DropPending(replacement.path);
+  DropPendingFile(replacement.path);
   // The system's replace leaves no old file to put back.
   replacement.placed = Placed::kForGood;
 }
@@ -334,7 +334,7 @@ void SystemFiles::Discard(Replacement& replacement) {
   // A file in place stays there; its own name may hold another run's file.
   if (replacement.placed == Placed::kNo)
     DeleteFileA(replacement.path.c_str());
-  DropPending(replacement.path);
+  DropPendingFile(replacement.path);
 }
 
 bool SystemFiles::SameFile(const std::string& name, const std::string& other,
@@ -342,10 +342,6 @@ bool SystemFiles::SameFile(const std::string& name, const std::string& other,
   std::error_code error;
   return std::filesystem::equivalent(NativePath(name, typed), NativePath(other, typed), error) &&
          !error;
-}
-
-void SysRemoveQuietly(const char* path) {
-  DeleteFileA(path);
 }
 
 SysFileRules SystemFileRules() {

@@ -1,4 +1,4 @@
-#include "platform/console/end_signals_posix.h"
+#include "platform/system/end_signals_posix.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -1,11 +1,34 @@
-#include "platform/console/signal_run_line.h"
+#include "platform/system/signals.h"
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
+
+#include "platform/support/failure.h"
+
+// What a signal that ends the process must undo, the same on every system:
+// the pending new files, the terminal's put-back and the run line. Each is
+// kept where a handler that interrupts anything here finds it whole or not
+// at all; the handlers themselves are in signals_posix.cc and
+// signals_win32.cc.
 
 namespace dayscan {
 
 namespace {
+
+// A slot's path is whole before the slot is marked in use, and the marks
+// are lock-free, so a handler (or, on Windows, the control handler's
+// thread) reads either nothing or a whole path.
+struct PendingFile {
+  std::atomic<bool> in_use{false};
+  char path[4096] = {};
+};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+PendingFile g_pending[4];
+
+std::atomic<TerminalPutBack> g_put_back{nullptr};
+static_assert(std::atomic<TerminalPutBack>::is_always_lock_free);
 
 // Written only while no handler reads it (the handlers are held off, or
 // the line is marked unset first), so a handler reads a whole line or none.
@@ -54,6 +77,42 @@ std::size_t AppendNumber(char* out, std::size_t size, std::size_t at, int number
 }
 
 }  // namespace
+
+void AddPendingFile(const std::string& path) {
+  for (PendingFile& slot : g_pending) {
+    if (slot.in_use)
+      continue;
+    if (path.size() >= sizeof slot.path)
+      RaiseFailure(kBadFileName, path);
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.in_use = true;
+    return;
+  }
+  RaiseFailure(kFileAlreadyOpen, path);
+}
+
+void DropPendingFile(const std::string& path) {
+  for (PendingFile& slot : g_pending) {
+    if (slot.in_use && path == slot.path)
+      slot.in_use = false;
+  }
+}
+
+void ForEachPendingFile(void (*visit)(const char* path)) {
+  for (PendingFile& slot : g_pending) {
+    if (slot.in_use)
+      visit(slot.path);
+  }
+}
+
+void SetTerminalPutBack(TerminalPutBack put_back) {
+  g_put_back = put_back;
+}
+
+bool PutTerminalBackNow() {
+  TerminalPutBack put_back = g_put_back;
+  return put_back != nullptr && put_back();
+}
 
 void SetSignalRunLine(std::string_view start, std::string_view end) {
   g_line.start_size = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/files/file_system.h"
 #include "platform/files/files.h"
 #include "scan/piece_search.h"
 #include "scan/scan_node_logs.h"
@@ -289,8 +290,26 @@ TEST(LogSearch, HolesAsTheNulBytesTheyHold) {
 // Holes over a million pieces each are passed over as a whole, and what
 // stands between them is found as the line-by-line search finds it passing
 // over the holes, as the table above checks it on holes it can read.
+// Whether the system tells where a sparse file's data goes on past a hole:
+// where it does not (Windows), a hole is read as its NUL bytes, and holes of
+// gigabytes are no test but a long read.
+bool SystemTellsOfHoles() {
+  WriteSparseLog(9, {{"", std::uintmax_t{1} << 20}, {"x", 0}});
+  SystemFiles system;
+  const OpenFile log = system.Open(TestLogPath(9), OpenMode::kRead, "");
+  const bool told = system.NextData(log, 0) > 0;
+  system.Close(log);
+  std::filesystem::remove(TestLogPath(9));
+  return told;
+}
+
 TEST(LogSearch, HolesOverManyPieces) {
   constexpr std::uintmax_t kHole = std::uintmax_t{4} << 30;
+  {
+    ScopedTempDir probe;
+    if (!SystemTellsOfHoles())
+      GTEST_SKIP() << "the system does not tell where a sparse file's data goes on";
+  }
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::uintmax_t>> parts;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -108,6 +106,24 @@ TEST(SummaryLineTest, SaysWhatTheRunDid) {
        true},
       {"a short settings file", [] { WriteFile("DAYSCAN.CFG", "1\r\n2\r\nLOGS\r\n2\r\nYES\r\n"); },
        "no log read; TODAY.BBS kept, TODAY.RIP kept", true},
+      // A bulletin that was not there before and was not written is none,
+      // not kept; callers whose bulletin was not put in place are found.
+      {"a first run whose configuration is short",
+       [] {
+         DeleteTestFile("TODAY.BBS");
+         DeleteTestFile("TODAY.RIP");
+         WriteFile("DAYSCAN.CFG", "1\r\n2\r\nLOGS\r\n2\r\nYES\r\n");
+       },
+       "no log read; TODAY.BBS none, TODAY.RIP none", false},
+      {"a header file that is a directory: nothing put in place",
+       [] {
+         DeleteTestFile("TODAY.RIP");
+         MakeDirectory("DAYSCAN.HDR");
+       },
+       "0 callers of " + day +
+           " found, 0 of 2 node logs read, left out 0 callers still on line; "
+           "TODAY.BBS kept, TODAY.RIP none",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,41 +138,6 @@ TEST(SummaryLineTest, SaysWhatTheRunDid) {
   ScopedTempDir dir;
   ProgramResult refused = RunProgram(DAYSCAN_EXE, {"disp/"});
   EXPECT_EQ(LastLine(refused.output), "dayscan summary: no log read; no bulletin named");
-}
-
-// A bulletin that was not there before and was not written is none, not
-// kept; callers whose bulletin was not put in place are found, not listed.
-TEST(SummaryLineTest, ClaimsOnlyWhatIsSo) {
-  const std::string day = MakeTodayStamp(LocalDate());
-  struct Case {
-    const char* what;
-    std::function<void()> change;  // made to the board of two callers
-    std::string line;
-  } cases[] = {
-      {"a first run whose configuration is short",
-       [] {
-         std::filesystem::remove("TODAY.BBS");
-         std::filesystem::remove("TODAY.RIP");
-         WriteFile("DAYSCAN.CFG", "1\r\n2\r\nLOGS\r\n2\r\nYES\r\n");
-       },
-       "no log read; TODAY.BBS none, TODAY.RIP none"},
-      {"a header file that is a directory: nothing put in place",
-       [] {
-         std::filesystem::remove("TODAY.RIP");
-         MakeDirectory("DAYSCAN.HDR");
-       },
-       "0 callers of " + day +
-           " found, 0 of 2 node logs read, left out 0 callers still on line; "
-           "TODAY.BBS kept, TODAY.RIP none"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScopedTempDir dir;
-    WriteBoard();
-    c.change();
-    ProgramResult result = RunProgram(DAYSCAN_EXE, {"today"});
-    EXPECT_EQ(LastLine(result.output), "dayscan summary: " + c.line) << result.output;
-  }
 }
 
 // Callers counted by a run that then put nothing in place: the wording

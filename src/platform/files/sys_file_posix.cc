@@ -202,6 +202,16 @@ void RemoveIfStillAt(int fd, int directory, const std::string& name) {
                                (holder.empty() ? "" : ", " + holder));
 }
 
+// Closes a file whose lock could not be taken and raises why: in use, with
+// the holder named while the file is still open, or the system's error.
+[[noreturn]] void RaiseLockFailure(int fd, int error, const std::string& shown) {
+  const std::string holder = error == EWOULDBLOCK ? LockHolder(fd) : "";
+  close(fd);
+  if (error == EWOULDBLOCK)
+    RaiseInUse(shown, holder);
+  RaiseSystemError(error, shown);
+}
+
 // Only what a run of this user leaves at a new file's name is a run's:
 // a regular file of this user, with no other name.
 bool LeftByARun(const struct stat& info) {
@@ -267,12 +277,9 @@ void RemoveLeftOver(const Place& place, const std::string& new_name, const struc
     close(fd);
     RaiseSystemError(refused, shown);
   }
-  const std::string holder = error == EWOULDBLOCK ? LockHolder(fd) : "";
-  close(fd);
-  if (error == EWOULDBLOCK)
-    RaiseInUse(shown, holder);
   if (error != 0)
-    RaiseSystemError(error, shown);
+    RaiseLockFailure(fd, error, shown);
+  close(fd);
 }
 
 // Creates the new file of a bulletin and takes its lock. Whatever stands
@@ -290,13 +297,10 @@ int OpenLockedNewFile(const Place& place, const std::string& new_name) {
         return fd;
       if (error != 0 && error != EWOULDBLOCK)
         RemoveIfStillAt(fd, place.directory, new_name);
-      const std::string holder = error == EWOULDBLOCK ? LockHolder(fd) : "";
-      close(fd);
       // Locked first by a run of this user, which takes it over.
-      if (error == EWOULDBLOCK)
-        RaiseInUse(shown, holder);
       if (error != 0)
-        RaiseSystemError(error, shown);
+        RaiseLockFailure(fd, error, shown);
+      close(fd);
       continue;
     }
     if (errno != EEXIST)

@@ -15,7 +15,6 @@ namespace dayscan {
 /// Each bulletin has its own, so runs for two bulletins never meet.
 std::string NewFileName(const std::string& name);
 
-
 /// Where this system's files behave differently from another's; the
 /// in-memory file system follows them.
 struct SysFileRules {

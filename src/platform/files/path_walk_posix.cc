@@ -108,7 +108,11 @@ class Walk {
     directory_ = OpenDirectoryStep(AT_FDCWD, absolute ? "/" : ".");
     if (directory_ < 0)
       RaiseDirectoryError(errno, path);
-    shown_ = absolute ? "/" : "";
+    // Cleared, then the root added: GCC 12 warns falsely (-Wrestrict) about
+    // a C string assigned here in an optimised build.
+    shown_.clear();
+    if (absolute)
+      shown_.push_back('/');
   }
 
   // Follows the link at `name` in the directory, when it is one and

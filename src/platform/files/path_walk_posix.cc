@@ -3,12 +3,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstddef>
 
 #include <deque>
 #include <utility>
 
+#include "platform/files/system_calls_posix.h"
 #include "platform/files/system_error_posix.h"
 
 namespace dayscan {
@@ -18,14 +20,6 @@ namespace {
 // At most this many links are followed on the way to one name, as the
 // kernel's own bound.
 constexpr int kMostLinks = 40;
-
-int OpenAtRetryingSignals(int directory, const char* name, int flags) {
-  int fd;
-  do {
-    fd = openat(directory, name, flags | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // A directory opened from `from` without following a link at `name`; one
 // that may be searched but not read is opened as a path. -1 with errno set
@@ -119,19 +113,30 @@ class Walk {
   // trusted, by putting its target's names before the rest; false when
   // the name is no link. An untrusted link raises `untrusted_code`.
   bool FollowLink(const std::string& name, int untrusted_code) {
-    struct stat info;
-    if (fstatat(directory_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(info.st_mode))
+    // The link is opened itself, and judged and read through that one
+    // descriptor: another user who swaps a link of theirs in at the name
+    // after the judging is never read.
+    const int link = OpenAtRetryingSignals(directory_, name.c_str(), O_PATH | O_NOFOLLOW);
+    if (link < 0)
       return false;
+    struct stat info;
+    if (fstat(link, &info) != 0 || !S_ISLNK(info.st_mode)) {
+      close(link);
+      return false;
+    }
     const std::string shown = shown_ + name;
-    if (!TrustedLink(info))
+    if (!TrustedLink(info)) {
+      close(link);
       RaiseUntrustedLink(shown, info, untrusted_code);
+    }
+    char target[PATH_MAX];
+    const ssize_t size = readlinkat(link, "", target, sizeof target);
+    const int read_error = errno;
+    close(link);
     if (++links_ > kMostLinks)
       RaiseSystemError(ELOOP, shown);
-    char target[PATH_MAX];
-    ssize_t size = readlinkat(directory_, name.c_str(), target, sizeof target);
     if (size <= 0 || size == static_cast<ssize_t>(sizeof target))
-      RaiseSystemError(size < 0 ? errno : size == 0 ? ENOENT : ENAMETOOLONG, shown);
+      RaiseSystemError(size < 0 ? read_error : size == 0 ? ENOENT : ENAMETOOLONG, shown);
     const std::string to(target, static_cast<std::size_t>(size));
     if (to.front() == '/')
       Start(to);

@@ -23,6 +23,7 @@ constexpr char kUsage[] =
     "                whether local logons and the day's totals are shown\n"
     "  DAYSCAN.HDR   (optional) lines copied to the top of the bulletin\n"
     "  DAYSCAN.RIP   (optional) the template of the RIP bulletin\n"
+    "  DAYSCAN.EXC   (optional) callers to leave out, one name a line\n"
     "\n"
     "It writes OUTPUT-BASE.BBS, and OUTPUT-BASE.RIP when there is a RIP template.\n"
     "OUTPUT-BASE is one path and file name without extension, such as\n"

@@ -207,7 +207,10 @@ void LookForStamps(PieceScan& scan, std::string_view bytes, std::int64_t at) {
     const std::size_t from =
         static_cast<std::size_t>(std::max<std::int64_t>(scan.stamp_from - at, 0));
     if (scan.stamp_waits_for_line_end) {
-      const void* line_end = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
+      // No bytes (past a hole) hold no line end, and have no place to look in.
+      const void* line_end = from < bytes.size()
+                                 ? std::memchr(bytes.data() + from, '\n', bytes.size() - from)
+                                 : nullptr;
       scan.stamp_from =
           line_end ? at + (static_cast<const char*>(line_end) - bytes.data()) + 1 : end;
       scan.stamp_waits_for_line_end = !line_end;

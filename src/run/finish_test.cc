@@ -196,8 +196,8 @@ std::string ScreenText(const Console& console) {
   return text;
 }
 
-int RunOnBoard(MemoryFileSystem& board) {
-  Console console;
+// A run on the board in memory, its screen on `console`.
+int RunOnBoard(MemoryFileSystem& board, Console& console) {
   return RunDayscan(
       console,
       [] {
@@ -227,7 +227,8 @@ void ExpectOldOrWholeNew(const MemoryFileSystem& board, const std::string& new_b
 TEST(PairInPlace, OneFailedWriteAtEachCallLeavesTheOldBulletins) {
   MemoryFileSystem whole;
   PutBoardWithBothBulletins(whole);
-  ASSERT_EQ(RunOnBoard(whole), 0);
+  Console console;
+  ASSERT_EQ(RunOnBoard(whole, console), 0);
   const std::string new_bulletin = MemoryFileText(whole, kTestBulletin);
   const std::string new_rip_bulletin = MemoryFileText(whole, kTestRipBulletin);
   // The text bulletin is written and closed before the RIP bulletin is
@@ -241,7 +242,8 @@ TEST(PairInPlace, OneFailedWriteAtEachCallLeavesTheOldBulletins) {
     MemoryFileSystem board;
     PutBoardWithBothBulletins(board);
     board.failing_write = failing;
-    const int status = RunOnBoard(board);
+    Console shown;
+    const int status = RunOnBoard(board, shown);
     ExpectOldOrWholeNew(board, new_bulletin, new_rip_bulletin);
     // A write of the text bulletin keeps both old; one of the RIP
     // bulletin keeps the old RIP bulletin beside the new text bulletin.
@@ -266,13 +268,7 @@ TEST(PairInPlace, FailedRenameLeavesBothOld) {
     PutBoardWithBothBulletins(board, c.old_bulletin);
     board.failing_replaces.insert(c.failing);
     Console console;
-    EXPECT_EQ(RunDayscan(
-                  console,
-                  [] {
-                    return Date{6, 14, 1994};
-                  },
-                  "today", std::make_shared<MemoryFiles>(board)),
-              1);
+    EXPECT_EQ(RunOnBoard(board, console), 1);
     EXPECT_EQ(MemoryFileText(board, kTestBulletin), c.old_bulletin ? kOldBulletin : "");
     EXPECT_EQ(board.nodes.count(kTestBulletin), c.old_bulletin ? 1u : 0u);
     EXPECT_EQ(MemoryFileText(board, kTestRipBulletin), kOldRipBulletin);

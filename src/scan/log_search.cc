@@ -59,15 +59,16 @@ LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view 
   // A few pieces ahead for every thread, so that none waits for the
   // record search; what a piece leaves is small.
   slots_.resize(static_cast<std::size_t>(4 * threads));
-  pool_->Serve(this, threads);
+  pool_->Add(this, threads);
 }
 
 LogSearch::~LogSearch() {
   // The pieces being searched when the scan is done with the log still
   // store what they found here.
-  pool_->Serve(nullptr, 1);
+  pool_->Remove(this);
   std::unique_lock<std::mutex> lock(pool_->Mutex());
-  pool_->Changed().wait(lock, [this] { return searching_ == 0; });
+  draining_ = true;
+  pool_->Stored().wait(lock, [this] { return searching_ == 0; });
 }
 
 bool LogSearch::Claimable() const {
@@ -98,7 +99,9 @@ void LogSearch::SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow&
   --searching_;
   slots_[static_cast<std::size_t>(claim) % slots_.size()] = {
       .claim = claim, .done = true, .findings = std::move(findings)};
-  pool_->Changed().notify_all();
+  // Only the reader of the log waits for a piece, and only for one.
+  if (claim == awaited_ || (draining_ && searching_ == 0))
+    pool_->Stored().notify_all();
 }
 
 const PieceFindings* LogSearch::WaitForFindings(std::int64_t claim) {
@@ -114,16 +117,18 @@ const PieceFindings* LogSearch::WaitForFindings(std::int64_t claim) {
       SearchNextPiece(lock, pool_->CallerWindow());
       continue;
     }
-    pool_->Changed().wait(lock);
+    awaited_ = claim;
+    pool_->Stored().wait(lock);
+    awaited_ = -1;
   }
 }
 
 void LogSearch::Release(std::int64_t claim) {
-  {
-    std::lock_guard<std::mutex> lock(pool_->Mutex());
-    first_kept_ = claim + 1;
-  }
-  pool_->Changed().notify_all();
+  std::lock_guard<std::mutex> lock(pool_->Mutex());
+  first_kept_ = claim + 1;
+  // The slot let go may be the one a search thread waits to claim.
+  if (Claimable())
+    pool_->WorkMayBeClaimable();
 }
 
 bool LogSearch::StartsLine(std::int64_t at) const {

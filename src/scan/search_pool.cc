@@ -14,16 +14,16 @@ SearchPool::~SearchPool() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  work_changed_.notify_all();
   for (std::thread& worker : workers_)
     worker.join();
 }
 
-void SearchPool::Serve(PoolWork* work, int threads) {
+void SearchPool::Add(PoolWork* work, int threads) {
   const std::size_t wanted = static_cast<std::size_t>(std::clamp(threads, 1, threads_) - 1);
   // Started before the work is shown to them, outside the lock, which the
   // others may be holding.
-  if (work && !starts_refused_) {
+  if (!starts_refused_) {
     try {
       while (workers_.size() < wanted)
         workers_.push_back(StartWorkerThread([this] { Work(); }));
@@ -33,9 +33,22 @@ void SearchPool::Serve(PoolWork* work, int threads) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    serving_ = work;
+    serving_.push_back(work);
   }
-  changed_.notify_all();
+  work_changed_.notify_all();
+}
+
+void SearchPool::Remove(PoolWork* work) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase(serving_, work);
+}
+
+PoolWork* SearchPool::ClaimableWork() const {
+  for (PoolWork* work : serving_) {
+    if (work->Claimable())
+      return work;
+  }
+  return nullptr;
 }
 
 void SearchPool::Work() {
@@ -43,10 +56,11 @@ void SearchPool::Work() {
   PieceWindow window;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || (serving_ && serving_->Claimable()); });
+    PoolWork* work = nullptr;
+    work_changed_.wait(lock, [&] { return stopping_ || (work = ClaimableWork()) != nullptr; });
     if (stopping_)
       return;
-    serving_->SearchNextPiece(lock, window);
+    work->SearchNextPiece(lock, window);
   }
 }
 

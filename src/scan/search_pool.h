@@ -39,26 +39,38 @@ class SearchPool {
   /// The most threads the pool searches on, the calling thread among them.
   int Threads() const { return threads_; }
 
-  /// Lets the threads search `work`, as many of them as `threads` (the
-  /// calling thread among them, so one starts none); nothing (nullptr)
-  /// stops them taking any more of what they searched before. The threads
-  /// a log needs are started at its first need of them, and a thread the
-  /// system will not start leaves its share to the others.
-  void Serve(PoolWork* work, int threads);
+  /// Lets the threads search `work` as well, on as many of them as
+  /// `threads` (the calling thread among them, so one starts none): the
+  /// works added first are served first, so that the log being read is
+  /// searched before the one after it. The threads are started at the
+  /// first need of them, and a thread the system will not start leaves
+  /// its share to the others.
+  void Add(PoolWork* work, int threads);
+  /// Stops the threads taking any more of `work`; the pieces of it being
+  /// searched still end there.
+  void Remove(PoolWork* work);
 
   std::mutex& Mutex() { return mutex_; }
-  /// Told of every piece stored, of every new work and of the pool's end.
-  std::condition_variable& Changed() { return changed_; }
+  /// Told, with the mutex held, that a work may have a piece to claim.
+  void WorkMayBeClaimable() { work_changed_.notify_one(); }
+  /// What a work's reader waits on for its pieces, told of them by the
+  /// work itself when its reader waits for them.
+  std::condition_variable& Stored() { return stored_; }
   /// The bytes the calling thread searches pieces through.
   PieceWindow& CallerWindow() { return caller_window_; }
 
  private:
   void Work();
+  /// The first work served with a piece to claim; nullptr when none has.
+  PoolWork* ClaimableWork() const;
 
   const int threads_;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  PoolWork* serving_ = nullptr;
+  // The search threads wait on the one, the readers of the logs on the
+  // other, so that a stored piece wakes no thread that cannot use it.
+  std::condition_variable work_changed_;
+  std::condition_variable stored_;
+  std::vector<PoolWork*> serving_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
   bool starts_refused_ = false;

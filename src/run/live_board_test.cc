@@ -165,8 +165,8 @@ const char* Describe(Moment moment) {
 }
 
 // The step the run is held at for each moment: the second pause (after
-// "Opening", the first is "Initializing"), node 2's log opened with node 1
-// scanned, the third pause, and the new RIP bulletin made.
+// "Opening", the first is "Initializing"), node 2's log opened while node
+// 1's is read, the third pause, and the new RIP bulletin made.
 std::string HoldStep(Moment moment) {
   switch (moment) {
     case Moment::kBeforeTheHeading: return "pause-2";

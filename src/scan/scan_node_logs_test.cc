@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/files/file_system.h"
+#include "platform/files/files.h"
 #include "scan/scan_test_util.h"
 #include "screen/status_screen.h"
 #include "state/records.h"
@@ -241,6 +246,85 @@ TEST(ScanNodeLogs, MalformedRecordStopsTheLoop) {
   EXPECT_EQ(outcome.totals.Calls, 2);
   // Node 3's empty log was never probed, so it was not deleted.
   EXPECT_TRUE(FileExists(TestLogPath(3)));
+}
+
+// The system refuses to open node 2's log the first `refusals` times.
+class RefusesLogTwo : public ProxyFiles {
+ public:
+  explicit RefusesLogTwo(int refusals)
+      : ProxyFiles(std::make_shared<SystemFiles>()), refusals_(refusals) {}
+  OpenFile Open(const std::string& name, OpenMode mode, const std::string& typed) override {
+    if (name.ends_with("ACTIVITY.002") && refusals_-- > 0)
+      RaiseFailure(kAccessRefused, name);
+    return ProxyFiles::Open(name, mode, typed);
+  }
+
+ private:
+  int refusals_;
+};
+
+// The next log is opened and searched while the one before it is read, on
+// a log of several pieces; whatever that early look found, each log is met
+// in its own turn as the node loop alone would meet it: a failure there
+// ends the scan in its place, and a log written meanwhile is read.
+TEST(ScanNodeLogs, TheNextLogOpenedAheadIsMetInItsTurn) {
+  struct Case {
+    const char* what;
+    int refusals;             // of node 2's log
+    bool written_meanwhile;   // node 2's log only by node 1's first caller
+    const char* listed;
+    bool fails;
+  } cases[] = {
+      {"refused at the early look only", 1, false, "N1 |N1 |N1 |N2 |N3 ", false},
+      {"refused each time", 1000, false, "N1 |N1 |N1 ", true},
+      {"missing at the early look, written by its turn", 0, true, "N1 |N1 |N1 |N2 |N3 ", false},
+  };
+  constexpr SearchShape kPieces{.threads = 4, .piece_bytes = 256, .read_bytes = 64};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    MakeDirectory(kTestLogDir);
+    std::string old_records;
+    for (int n = 0; n < 20; ++n)
+      old_records += TestRecord(OtherDayHeader("OLD"));
+    const std::string caller = TestRecord(TodayHeader("N1"));
+    WriteTestLog(1, caller + old_records + caller + old_records + caller);
+    if (!c.written_meanwhile)
+      WriteTestLog(2, old_records + TestRecord(TodayHeader("N2")));
+    WriteTestLog(3, TestRecord(TodayHeader("N3")));
+    Console console;
+    RunState run(console, kTestDate, "");
+    run.files.system = std::make_shared<RefusesLogTwo>(c.refusals);
+    run.settings.LogPath = std::string(kTestLogDir) + "\\";
+    run.settings.NodeCount = "3";
+    run.TodayStamp = MakeTodayStamp(kTestDate);
+    std::vector<CallerEntry> listed;
+    std::optional<Failure> failure;
+    try {
+      ScanNodeLogs(
+          run,
+          [&](RunState& r) {
+            if (c.written_meanwhile && listed.empty())
+              WriteTestLog(2, old_records + TestRecord(TodayHeader("N2")));
+            listed.push_back(r.caller);
+          },
+          kPieces);
+    } catch (const Failure& f) {
+      failure = f;
+    }
+    std::string names;
+    for (const CallerEntry& entry : listed)
+      names += (names.empty() ? "" : "|") + entry.CallerName;
+    EXPECT_EQ(names, c.listed);
+    ASSERT_EQ(failure.has_value(), c.fails);
+    if (c.fails) {
+      EXPECT_EQ(failure->code, kAccessRefused);
+      EXPECT_EQ(run.NodeCounter, 2);
+      EXPECT_EQ(run.summary.logs_read, 1);
+    } else {
+      EXPECT_EQ(run.summary.logs_read, 3);
+    }
+  }
 }
 
 // A caller still on line, or a record the board has just begun, ends the

@@ -165,6 +165,12 @@ void DiscardChannel(Files& files, int channel) {
   CloseQuietly(files, *closing);
 }
 
+void MoveChannel(Files& files, int from, int to) {
+  Channel& ch = OpenChannel(files, from);
+  CheckChannelFree(files, to, ch.name);
+  files.channels[to] = std::move(files.channels[from]);
+}
+
 bool IsOpen(const Files& files, int channel) {
   return channel >= 1 && channel < static_cast<int>(files.channels.size()) &&
          files.channels[channel] != nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Files on numbered channels (1, 2, 3, 5), read as DOS text through a large
+// Files on numbered channels (1 to 5), read as DOS text through a large
 // buffer: a line costs neither a system call nor an allocation.
 
 #include <array>
@@ -25,6 +25,9 @@ inline constexpr int kInputChannel = 1;
 inline constexpr int kRipBulletinChannel = 2;
 inline constexpr int kTextBulletinChannel = 3;
 inline constexpr int kBulletinChannel = 5;
+/// The node log after the one being read, opened ahead of its turn so that
+/// its search can begin while the log before it is still read.
+inline constexpr int kNextLogChannel = 4;
 
 /// The DOS end-of-file marker: a text file's data ends at the first one.
 inline constexpr char kEndOfFileByte = 26;
@@ -188,6 +191,9 @@ void CloseChannel(Files& files, int channel);
 /// Closes the channel without putting a new file in place: the old file
 /// stays. Nothing when the channel is not open.
 void DiscardChannel(Files& files, int channel);
+/// Moves the file open on `from`, and where its reading stands, to the free
+/// channel `to`.
+void MoveChannel(Files& files, int from, int to);
 /// Closes every open channel; nothing open is nothing to do.
 void CloseAll(Files& files);
 /// True while `channel` is open.

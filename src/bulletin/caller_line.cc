@@ -29,21 +29,9 @@ std::string NodeNumber(float node_counter) {
   return std::string(digits, error == std::errc() ? end : digits);
 }
 
-std::string ShownSafely(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127)
-      c = '?';
-  }
-  return shown;
-}
-
 void WriteCallerLine(RunState& run) {
   const CallerEntry& caller = run.caller;
   const std::string node_number = NodeNumber(run.NodeCounter);
-  // The board shows the bulletin to every caller: what one caller put in
-  // the log must not act on the others' terminals.
   // The template of the last caller's line serves the next, whose city
   // most often holds as many @-codes: it is made again only where it
   // differs.
@@ -51,10 +39,13 @@ void WriteCallerLine(RunState& run) {
     run.caller_line = CallerLineTemplate(run.colour_codes, caller.CityCodeWidth);
     run.caller_line_width = caller.CityCodeWidth;
   }
+  // The board shows the bulletin to every caller: what one caller put in
+  // the log must not act on the others' terminals.
   FormatUsing(run.files, kBulletinChannel, run.caller_line,
-              {node_number, ShownSafely(caller.CallerName), ShownSafely(caller.City),
-               ShownSafely(caller.CallTime), ShownSafely(caller.ConnectSpeed), caller.MinutesOn,
-               caller.MessagesLeft, caller.Uploads, caller.Downloads, caller.FlagLetters});
+              {node_number, caller.CallerName, caller.City, caller.CallTime, caller.ConnectSpeed,
+               caller.MinutesOn, caller.MessagesLeft, caller.Uploads, caller.Downloads,
+               caller.FlagLetters},
+              TextShown::kSafely);
 }
 
 }  // namespace dayscan

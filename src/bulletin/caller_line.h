@@ -16,10 +16,6 @@ void WriteCallerLine(RunState& run);
 /// `city_code_width` so that the @-codes in a city cost no visible columns.
 std::string CallerLineTemplate(const ColourCodeTable& colour_codes, std::int16_t city_code_width);
 
-/// `text` with every byte that a terminal acts on (below 32, and 127) made
-/// "?", one for one, so that the columns stay where they were.
-std::string ShownSafely(std::string_view text);
-
 /// `NodeCounter` as decimal text without blanks: "1", "12".
 std::string NodeNumber(float node_counter);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/support/failure.h"
@@ -47,26 +48,26 @@ std::string_view LiteralUpTo(std::string_view form, std::size_t from, const Fiel
   return form.substr(from, (field.start == kNoField ? form.size() : field.start) - from);
 }
 
-// Writes `count` blanks.
-void WriteBlanks(Files& files, int channel, std::size_t count) {
-  static constexpr std::string_view kBlanks = "                                ";
-  for (; count > kBlanks.size(); count -= kBlanks.size())
-    Write(files, channel, kBlanks, false);
-  Write(files, channel, kBlanks.substr(0, count), false);
-}
-
-// A text cut or filled out with blanks to the field's width, written where
-// it stands rather than copied.
-void WriteText(Files& files, int channel, std::string_view text, std::size_t width) {
-  std::string_view shown = text.substr(0, width);
-  Write(files, channel, shown, false);
-  WriteBlanks(files, channel, width - shown.size());
+// A text cut or filled out with blanks to the field's width; with `shown`
+// kSafely, every control byte in it shows as "?".
+void AppendText(std::string& line, std::string_view text, std::size_t width, TextShown shown) {
+  const std::string_view cut = text.substr(0, width);
+  const std::size_t at = line.size();
+  line.append(cut);
+  if (shown == TextShown::kSafely) {
+    for (std::size_t i = at; i < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      if (byte < 32 || byte == 127)
+        line[i] = '?';
+    }
+  }
+  line.append(width - cut.size(), ' ');
 }
 
 // Rounds halves away from zero and right-aligns the digits. A number wider
 // than its field is written whole after "%", however far it overflows: the
 // sysop is better served by all the digits than by an exponent form.
-std::string FillNumber(double number, std::size_t width) {
+void AppendNumber(std::string& line, double number, std::size_t width) {
   double whole = std::round(number);
   if (!std::isfinite(whole))
     RaiseFailure(kOverflow, "a number that is not finite");
@@ -79,48 +80,66 @@ std::string FillNumber(double number, std::size_t width) {
       std::fabs(whole) < 1e18
           ? std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(whole))
           : std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0);
-  std::string text(digits, written.ptr);
+  const std::string_view text(digits, static_cast<std::size_t>(written.ptr - digits));
   if (text.size() > width)
-    return "%" + text;
-  return std::string(width - text.size(), ' ') + text;
+    line += '%';
+  else
+    line.append(width - text.size(), ' ');
+  line.append(text);
 }
 
-void WriteField(Files& files, int channel, const Field& field, const FieldValue& value) {
+void AppendField(std::string& line, const Field& field, const FieldValue& value,
+                 TextShown shown) {
   if (const std::string_view* text = std::get_if<std::string_view>(&value)) {
     if (field.numeric)
       RaiseFailure(kTypeMismatch, "a text for a numeric field");
-    WriteText(files, channel, *text, field.width);
+    AppendText(line, *text, field.width, shown);
     return;
   }
   if (!field.numeric)
     RaiseFailure(kTypeMismatch, "a number for a text field");
   if (const std::int16_t* number = std::get_if<std::int16_t>(&value))
-    Write(files, channel, FillNumber(*number, field.width), false);
+    AppendNumber(line, *number, field.width);
   else
-    Write(files, channel, FillNumber(std::get<float>(value), field.width), false);
+    AppendNumber(line, std::get<float>(value), field.width);
+}
+
+// The line as far as the values fill the template.
+void AppendLine(std::string& line, std::string_view form, std::span<const FieldValue> values,
+                TextShown shown) {
+  const Field first = FindField(form, 0);
+  line.append(LiteralUpTo(form, 0, first));
+  Field field = first;
+  for (const FieldValue& value : values) {
+    if (field.start == kNoField) {
+      // Every field has had a value: the template starts over on this line.
+      line.append(LiteralUpTo(form, 0, first));
+      field = first;
+    }
+    AppendField(line, field, value, shown);
+    Field next = FindField(form, field.end());
+    line.append(LiteralUpTo(form, field.end(), next));
+    field = next;
+  }
 }
 
 }  // namespace
 
 void FormatUsing(Files& files, int channel, std::string_view form,
-                 const std::vector<FieldValue>& values) {
-  const Field first = FindField(form, 0);
-  if (first.start == kNoField && !values.empty())
+                 std::span<const FieldValue> values, TextShown shown) {
+  if (FindField(form, 0).start == kNoField && !values.empty())
     RaiseFailure(kIllegalFunctionCall, "a template without a field");
-  Write(files, channel, LiteralUpTo(form, 0, first), false);
-  Field field = first;
-  for (const FieldValue& value : values) {
-    if (field.start == kNoField) {
-      // Every field has had a value: the template starts over on this line.
-      Write(files, channel, LiteralUpTo(form, 0, first), false);
-      field = first;
-    }
-    WriteField(files, channel, field, value);
-    Field next = FindField(form, field.end());
-    Write(files, channel, LiteralUpTo(form, field.end(), next), false);
-    field = next;
+  // Made whole and handed to the channel at once: a caller line costs one
+  // write to the channel's buffer instead of one for each of its parts.
+  std::string line;
+  line.reserve(form.size() + 64);
+  try {
+    AppendLine(line, form, values, shown);
+  } catch (const Failure&) {
+    Write(files, channel, line, false);
+    throw;
   }
-  Write(files, channel, "", true);
+  Write(files, channel, line, true);
 }
 
 }  // namespace dayscan

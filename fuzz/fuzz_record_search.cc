@@ -74,8 +74,10 @@ Board ReadBoard(const std::uint8_t* data, std::size_t size) {
   board.quick.read_bytes = 64 + 61 * (shape[1] % 16);
   // Pieces that keep from one finding to sixteen are cut short in a small log.
   board.quick.most_findings = 1 + shape[1] / 16;
-  // Starting threads costs the most of a run: one input in four gets them.
-  board.quick.threads = shape[2] % 4 == 3 ? 1 + shape[2] / 4 % 4 : 1;
+  // Starting threads costs the most of a run: one input in four gets them,
+  // half of those enough that the log's reader leaves the pieces to them.
+  board.quick.threads =
+      shape[2] % 4 == 3 ? 1 + shape[2] / 4 % 4 + ((shape[2] & 0x10) != 0 ? 8 : 0) : 1;
   board.include_local = shape[2] & 0x80 ? "NO" : "YES";
   board.quick_passes_holes = (shape[2] & 0x40) != 0;
   board.logs.emplace_back();

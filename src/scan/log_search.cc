@@ -16,6 +16,10 @@ namespace {
 // Beyond this many threads the reading of the log from the page cache, not
 // the search, sets the pace.
 constexpr int kMostThreads = 8;
+// From this many threads on, the reader of a log searches no piece that a
+// search thread could take: one thread more adds an eighth to the search,
+// and the reader's delay holds up every thread.
+constexpr int kThreadsTheReaderLeavesPiecesTo = 8;
 // Reads smaller than this cost more in system calls than they save.
 constexpr std::size_t kLeastRead = 64;
 
@@ -56,9 +60,14 @@ LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view 
   pool_ = pool;
   const int threads = static_cast<int>(
       std::clamp<std::int64_t>(pool_->Threads(), 1, std::max<std::int64_t>(pieces_, 1)));
-  // A few pieces ahead for every thread, so that none waits for the
-  // record search; what a piece leaves is small.
-  slots_.resize(static_cast<std::size_t>(4 * threads));
+  // With few search threads beside it, the log's reader searches pieces as
+  // well while it waits, or a good share of the cores would stand idle.
+  // With many, its help adds little, and its own work (the records it
+  // reads) is what the others would wait for: it leaves the pieces to
+  // them, and they may run further ahead, so that none waits for the
+  // reader. What a piece leaves is small.
+  reader_searches_ = threads < kThreadsTheReaderLeavesPiecesTo;
+  slots_.resize(static_cast<std::size_t>((reader_searches_ ? 4 : 16) * threads));
   pool_->Add(this, threads);
 }
 
@@ -112,8 +121,9 @@ const PieceFindings* LogSearch::WaitForFindings(std::int64_t claim) {
     const Slot& slot = slots_[static_cast<std::size_t>(claim) % slots_.size()];
     if (slot.claim == claim && slot.done)
       return &slot.findings;
-    // The calling thread searches as well, rather than wait.
-    if (Claimable()) {
+    // The calling thread searches as well, rather than wait, where it
+    // should, and always for the piece it needs before anyone has it.
+    if (Claimable() && (reader_searches_ || claim >= claims_)) {
       SearchNextPiece(lock, pool_->CallerWindow());
       continue;
     }

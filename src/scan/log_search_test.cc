@@ -27,13 +27,14 @@ namespace {
 
 constexpr char kSeparator[] = "------------------";
 
-// Shapes that put piece borders everywhere in a small log, on one thread
-// and on three, beside the shape of this machine; and pieces that keep a
-// finding or two, so that they are cut short in a small log.
+// Shapes that put piece borders everywhere in a small log, on one thread,
+// on three and on nine (where the log's reader leaves the pieces to the
+// search threads), beside the shape of this machine; and pieces that keep
+// a finding or two, so that they are cut short in a small log.
 std::vector<SearchShape> Shapes() {
   std::vector<SearchShape> shapes = {MachineSearchShape()};
   for (std::int64_t piece : {1, 2, 3, 7, 50, 4096}) {
-    for (int threads : {1, 3})
+    for (int threads : {1, 3, 9})
       shapes.push_back(SearchShape{.threads = threads, .piece_bytes = piece, .read_bytes = 64});
   }
   for (std::size_t most : {1, 2}) {

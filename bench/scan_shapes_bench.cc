@@ -31,14 +31,13 @@
 #include "example/log_generator.h"
 #include "platform/system/cores.h"
 #include "platform/system/date.h"
+#include "scan/log_search.h"
 
 namespace {
 
 using bench::Median;
 
 constexpr std::int64_t kMiB = 1 << 20;
-// The scan's threads, as it picks them (MachineSearchShape).
-constexpr int kMostScanThreads = 8;
 
 struct Shape {
   std::string name;  // of its directory
@@ -141,7 +140,8 @@ void PrintRow(const Shape& shape, const Timed& timed, bool rg) {
 
 void TimeAllShapes(const std::string& root, int rounds, const std::string& program,
                    const std::string& stamp, bool rg) {
-  const int threads = std::clamp(dayscan::UsableCores(), 1, kMostScanThreads);
+  // As many as the scan picks on these cores.
+  const int threads = dayscan::MachineSearchShape().threads;
   std::printf("\n%d cores usable, the scan and the reader on %d threads\n", dayscan::UsableCores(),
               threads);
   std::printf(

@@ -14,7 +14,8 @@ namespace dayscan {
 namespace {
 
 // Beyond this many threads the reading of the log from the page cache, not
-// the search, sets the pace.
+// the search, sets the pace on one log; more would search several logs
+// at once a little faster, but each takes memory of its own.
 constexpr int kMostThreads = 8;
 // From this many threads on, the reader of a log searches no piece that a
 // search thread could take: one thread more adds an eighth to the search,
@@ -68,6 +69,9 @@ LogSearch::LogSearch(PositionalRead read, std::int64_t length, std::string_view 
   // reader. What a piece leaves is small.
   reader_searches_ = threads < kThreadsTheReaderLeavesPiecesTo;
   slots_.resize(static_cast<std::size_t>((reader_searches_ ? 4 : 16) * threads));
+  // However many pieces are ahead, those of a log of dense stamp lines,
+  // each cut short, hold no more than 32 of them would.
+  most_held_findings_ = 32 * search_.most_findings;
   pool_->Add(this, threads);
 }
 
@@ -81,7 +85,8 @@ LogSearch::~LogSearch() {
 }
 
 bool LogSearch::Claimable() const {
-  return next_piece_ < pieces_ && claims_ < first_kept_ + static_cast<std::int64_t>(slots_.size());
+  return next_piece_ < pieces_ && claims_ < first_kept_ + static_cast<std::int64_t>(slots_.size()) &&
+         held_findings_ < most_held_findings_;
 }
 
 std::int64_t LogSearch::PieceAfter(std::int64_t piece) const {
@@ -106,6 +111,7 @@ void LogSearch::SearchNextPiece(std::unique_lock<std::mutex>& lock, PieceWindow&
   PieceFindings findings = SearchPieceOrGiveUp(search_, piece, window);
   lock.lock();
   --searching_;
+  held_findings_ += findings.possible_headers.size();
   slots_[static_cast<std::size_t>(claim) % slots_.size()] = {
       .claim = claim, .done = true, .findings = std::move(findings)};
   // Only the reader of the log waits for a piece, and only for one.
@@ -136,6 +142,10 @@ const PieceFindings* LogSearch::WaitForFindings(std::int64_t claim) {
 void LogSearch::Release(std::int64_t claim) {
   std::lock_guard<std::mutex> lock(pool_->Mutex());
   first_kept_ = claim + 1;
+  // Its memory goes now, not when the slot is used again.
+  Slot& slot = slots_[static_cast<std::size_t>(claim) % slots_.size()];
+  held_findings_ -= slot.findings.possible_headers.size();
+  slot.findings = PieceFindings{};
   // The slot let go may be the one a search thread waits to claim.
   if (Claimable())
     pool_->WorkMayBeClaimable();

@@ -96,6 +96,10 @@ struct LogSearch final : private PoolWork {
   std::int64_t claims_ = 0;      // how many have been claimed
   std::int64_t first_kept_ = 0;  // the claims before it are done with
   int searching_ = 0;            // pieces claimed and not yet stored
+  // The findings held in the slots not yet let go, and the most that may
+  // be before no piece more is claimed.
+  std::size_t held_findings_ = 0;
+  std::size_t most_held_findings_ = 0;
   bool reader_searches_ = true;  // the log's reader searches pieces too
   std::int64_t awaited_ = -1;    // the claim the reader waits for; -1: none
   bool draining_ = false;        // the search ends once searching_ is 0

@@ -37,10 +37,14 @@ std::vector<SearchShape> Shapes() {
     for (int threads : {1, 3, 9})
       shapes.push_back(SearchShape{.threads = threads, .piece_bytes = piece, .read_bytes = 64});
   }
+  // On nine threads the pieces ahead are held back by the findings they
+  // keep, not by their count.
   for (std::size_t most : {1, 2}) {
-    for (std::int64_t piece : {50, 300, 4096})
-      shapes.push_back(
-          SearchShape{.threads = 2, .piece_bytes = piece, .read_bytes = 64, .most_findings = most});
+    for (std::int64_t piece : {50, 300, 4096}) {
+      for (int threads : {2, 9})
+        shapes.push_back(SearchShape{
+            .threads = threads, .piece_bytes = piece, .read_bytes = 64, .most_findings = most});
+    }
   }
   return shapes;
 }

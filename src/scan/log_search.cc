@@ -128,8 +128,10 @@ const PieceFindings* LogSearch::WaitForFindings(std::int64_t claim) {
     if (slot.claim == claim && slot.done)
       return &slot.findings;
     // The calling thread searches as well, rather than wait, where it
-    // should, and always for the piece it needs before anyone has it.
-    if (Claimable() && (reader_searches_ || claim >= claims_)) {
+    // should: always for the piece it needs before anyone has it, and
+    // where the log holds nothing for it to read, as the last piece it
+    // passed held nothing.
+    if (Claimable() && (reader_searches_ || claim >= claims_ || passed_empty_piece_)) {
       SearchNextPiece(lock, pool_->CallerWindow());
       continue;
     }
@@ -145,6 +147,7 @@ void LogSearch::Release(std::int64_t claim) {
   // Its memory goes now, not when the slot is used again.
   Slot& slot = slots_[static_cast<std::size_t>(claim) % slots_.size()];
   held_findings_ -= slot.findings.possible_headers.size();
+  passed_empty_piece_ = slot.findings.possible_headers.empty();
   slot.findings = PieceFindings{};
   // The slot let go may be the one a search thread waits to claim.
   if (Claimable())

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/files/files.h"
 #include "scan/log_search.h"
@@ -25,8 +28,16 @@ std::string LogName(float node_counter) {
   return "ACTIVITY." + extension;
 }
 
-std::optional<std::string> FindTodayRecord(RunState& run) {
+std::optional<std::string_view> FindTodayRecord(RunState& run) {
+  // Every field starts anew, as an entry of its own; the name and the city,
+  // set for every record, keep their memory from one record to the next.
+  std::string name = std::move(run.caller.CallerName);
+  std::string city = std::move(run.caller.City);
   run.caller = CallerEntry{};
+  name.clear();
+  city.clear();
+  run.caller.CallerName = std::move(name);
+  run.caller.City = std::move(city);
   const StampSearch today(run.TodayStamp);
   while (SkipPastLineContaining(run.files, kInputChannel, kSeparator)) {
     // The line after a separator line is the header line, whatever it holds.
@@ -36,7 +47,7 @@ std::optional<std::string> FindTodayRecord(RunState& run) {
       return std::nullopt;
     std::string_view header = ReadLine(run.files, kInputChannel);
     if (IsTodayHeader(header, today))
-      return std::string(header);
+      return header;
   }
   return std::nullopt;
 }
@@ -47,7 +58,7 @@ void ScanOpenLog(RunState& run, const ListCaller& list_caller, LogSearch* quick)
       MoveReadPosition(run.files, kInputChannel,
                        quick->NextReadingPlace(ReadPosition(run.files, kInputChannel),
                                                ReadPositionStartsLine(run.files, kInputChannel)));
-    std::optional<std::string> header = FindTodayRecord(run);
+    std::optional<std::string_view> header = FindTodayRecord(run);
     if (!header)
       return;
     if (!ParseCallerRecord(run, *header, list_caller)) {

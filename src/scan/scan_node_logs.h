@@ -25,7 +25,8 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller, const SearchShap
 /// when given, only tells the line-by-line one where it may begin reading.
 void ScanOpenLog(RunState& run, const ListCaller& list_caller, LogSearch* quick);
 /// Reads on in the log on channel 1 to the next header line of today and
-/// returns it; nothing when the log ends first.
-std::optional<std::string> FindTodayRecord(RunState& run);
+/// returns it, a view that lives until the channel's next read; nothing
+/// when the log ends first.
+std::optional<std::string_view> FindTodayRecord(RunState& run);
 
 }  // namespace dayscan

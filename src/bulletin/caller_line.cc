@@ -41,11 +41,11 @@ void WriteCallerLine(RunState& run) {
   }
   // The board shows the bulletin to every caller: what one caller put in
   // the log must not act on the others' terminals.
-  FormatUsing(run.files, kBulletinChannel, run.caller_line,
-              {node_number, caller.CallerName, caller.City, caller.CallTime, caller.ConnectSpeed,
-               caller.MinutesOn, caller.MessagesLeft, caller.Uploads, caller.Downloads,
-               caller.FlagLetters},
-              TextShown::kSafely);
+  FormatUsing(
+      run.files, kBulletinChannel, run.caller_line,
+      {node_number, caller.CallerName, caller.City, caller.CallTime, caller.ConnectSpeed,
+       caller.MinutesOn, caller.MessagesLeft, caller.Uploads, caller.Downloads, caller.FlagLetters},
+      TextShown::kSafely);
 }
 
 }  // namespace dayscan

@@ -88,8 +88,7 @@ void AppendNumber(std::string& line, double number, std::size_t width) {
   line.append(text);
 }
 
-void AppendField(std::string& line, const Field& field, const FieldValue& value,
-                 TextShown shown) {
+void AppendField(std::string& line, const Field& field, const FieldValue& value, TextShown shown) {
   if (const std::string_view* text = std::get_if<std::string_view>(&value)) {
     if (field.numeric)
       RaiseFailure(kTypeMismatch, "a text for a numeric field");

@@ -85,7 +85,8 @@ LogSearch::~LogSearch() {
 }
 
 bool LogSearch::Claimable() const {
-  return next_piece_ < pieces_ && claims_ < first_kept_ + static_cast<std::int64_t>(slots_.size()) &&
+  return next_piece_ < pieces_ &&
+         claims_ < first_kept_ + static_cast<std::int64_t>(slots_.size()) &&
          held_findings_ < most_held_findings_;
 }
 

@@ -100,10 +100,10 @@ struct LogSearch final : private PoolWork {
   // be before no piece more is claimed.
   std::size_t held_findings_ = 0;
   std::size_t most_held_findings_ = 0;
-  bool reader_searches_ = true;  // the log's reader searches pieces too
+  bool reader_searches_ = true;      // the log's reader searches pieces too
   bool passed_empty_piece_ = false;  // the last piece let go sent it nowhere
-  std::int64_t awaited_ = -1;    // the claim the reader waits for; -1: none
-  bool draining_ = false;        // the search ends once searching_ is 0
+  std::int64_t awaited_ = -1;        // the claim the reader waits for; -1: none
+  bool draining_ = false;            // the search ends once searching_ is 0
   // Where the walk through the findings stands.
   std::int64_t walk_claim_ = 0;
   std::size_t walk_header_ = 0;

@@ -150,8 +150,8 @@ void ScanNodeLogs(RunState& run, const ListCaller& list_caller, const SearchShap
     } else {
       // A missing or empty log is passed over and left for the board, and
       // so is anything at its name that is not a regular file, with a note.
-      Probe probe = ProbeFile(run.files, kInputChannel, LogPathOf(run, run.NodeCounter),
-                              NotAFile::kPassOver);
+      Probe probe =
+          ProbeFile(run.files, kInputChannel, LogPathOf(run, run.NodeCounter), NotAFile::kPassOver);
       if (!probe.passed_over.empty())
         run.notes.push_back(probe.passed_over + "; passed over");
       length = probe.length;

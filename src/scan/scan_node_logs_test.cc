@@ -270,8 +270,8 @@ class RefusesLogTwo : public ProxyFiles {
 TEST(ScanNodeLogs, TheNextLogOpenedAheadIsMetInItsTurn) {
   struct Case {
     const char* what;
-    int refusals;             // of node 2's log
-    bool written_meanwhile;   // node 2's log only by node 1's first caller
+    int refusals;            // of node 2's log
+    bool written_meanwhile;  // node 2's log only by node 1's first caller
     const char* listed;
     bool fails;
   } cases[] = {

@@ -144,15 +144,17 @@ const PieceFindings* LogSearch::WaitForFindings(std::int64_t claim) {
 
 void LogSearch::Release(std::int64_t claim) {
   std::lock_guard<std::mutex> lock(pool_->Mutex());
+  const bool findings_held_back = held_findings_ >= most_held_findings_;
   first_kept_ = claim + 1;
   // Its memory goes now, not when the slot is used again.
   Slot& slot = slots_[static_cast<std::size_t>(claim) % slots_.size()];
   held_findings_ -= slot.findings.possible_headers.size();
   passed_empty_piece_ = slot.findings.possible_headers.empty();
   slot.findings = PieceFindings{};
-  // The slot let go may be the one a search thread waits to claim.
+  // The slot let go may be the one a search thread waits to claim; where
+  // the findings held the pieces back, the room they leave may be many.
   if (Claimable())
-    pool_->WorkMayBeClaimable();
+    pool_->WorkMayBeClaimable(findings_held_back);
 }
 
 bool LogSearch::StartsLine(std::int64_t at) const {

@@ -51,8 +51,14 @@ class SearchPool {
   void Remove(PoolWork* work);
 
   std::mutex& Mutex() { return mutex_; }
-  /// Told, with the mutex held, that a work may have a piece to claim.
-  void WorkMayBeClaimable() { work_changed_.notify_one(); }
+  /// Told, with the mutex held, that a work may have a piece to claim, or
+  /// several (`many`).
+  void WorkMayBeClaimable(bool many) {
+    if (many)
+      work_changed_.notify_all();
+    else
+      work_changed_.notify_one();
+  }
   /// What a work's reader waits on for its pieces, told of them by the
   /// work itself when its reader waits for them.
   std::condition_variable& Stored() { return stored_; }

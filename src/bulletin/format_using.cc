@@ -103,10 +103,10 @@ void AppendField(std::string& line, const Field& field, const FieldValue& value,
     AppendNumber(line, std::get<float>(value), field.width);
 }
 
-// The line as far as the values fill the template.
-void AppendLine(std::string& line, std::string_view form, std::span<const FieldValue> values,
-                TextShown shown) {
-  const Field first = FindField(form, 0);
+// The line as far as the values fill the template, whose first field is
+// `first`.
+void AppendLine(std::string& line, std::string_view form, const Field& first,
+                std::span<const FieldValue> values, TextShown shown) {
   line.append(LiteralUpTo(form, 0, first));
   Field field = first;
   for (const FieldValue& value : values) {
@@ -126,14 +126,15 @@ void AppendLine(std::string& line, std::string_view form, std::span<const FieldV
 
 void FormatUsing(Files& files, int channel, std::string_view form,
                  std::span<const FieldValue> values, TextShown shown) {
-  if (FindField(form, 0).start == kNoField && !values.empty())
+  const Field first = FindField(form, 0);
+  if (first.start == kNoField && !values.empty())
     RaiseFailure(kIllegalFunctionCall, "a template without a field");
   // Made whole and handed to the channel at once: a caller line costs one
   // write to the channel's buffer instead of one for each of its parts.
   std::string line;
   line.reserve(form.size() + 64);
   try {
-    AppendLine(line, form, values, shown);
+    AppendLine(line, form, first, values, shown);
   } catch (const Failure&) {
     Write(files, channel, line, false);
     throw;

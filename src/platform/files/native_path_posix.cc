@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/directory_listing.h"
+#include "platform/files/path_walk.h"
 
 namespace dayscan {
 
@@ -57,19 +58,6 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-std::vector<std::string> Components(const std::string& path) {
-  std::vector<std::string> components;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos)
-      slash = path.size();
-    components.push_back(path.substr(start, slash - start));
-    start = slash + 1;
-  }
-  return components;
-}
-
 }  // namespace
 
 std::string NativePath(const std::string& name, const std::string& typed_tail,
@@ -85,8 +73,8 @@ std::string NativePath(const std::string& name, const std::string& typed_tail,
   if (Exists(path))
     return path;
 
-  std::vector<std::string> components = Components(path);
-  std::vector<std::string> typed_components = typed.empty() ? components : Components(typed);
+  std::vector<std::string> components = PathComponents(path);
+  std::vector<std::string> typed_components = typed.empty() ? components : PathComponents(typed);
   std::string resolved;
   bool resolving = true;
   for (std::size_t n = 0; n < components.size(); ++n) {

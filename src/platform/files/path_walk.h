@@ -8,10 +8,15 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/support/failure.h"
 
 namespace dayscan {
+
+/// The names of `path` between its slashes, in order, the empty ones and
+/// "." among them: "/a//b" gives "", "a", "", "b".
+std::vector<std::string> PathComponents(const std::string& path);
 
 /// Whether a symbolic link may be followed: one owned by this user or by
 /// root. This is stricter than the kernel's rule for sticky directories,

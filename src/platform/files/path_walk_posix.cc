@@ -15,6 +15,19 @@
 
 namespace dayscan {
 
+std::vector<std::string> PathComponents(const std::string& path) {
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos)
+      slash = path.size();
+    components.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return components;
+}
+
 namespace {
 
 // At most this many links are followed on the way to one name, as the
@@ -33,15 +46,9 @@ int OpenDirectoryStep(int from, const char* name) {
 
 void AddComponents(const std::string& path, std::deque<std::string>& to, bool in_front) {
   std::deque<std::string> components;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos)
-      slash = path.size();
-    std::string component = path.substr(start, slash - start);
+  for (std::string& component : PathComponents(path)) {
     if (!component.empty() && component != ".")
       components.push_back(std::move(component));
-    start = slash + 1;
   }
   if (in_front)
     to.insert(to.begin(), components.begin(), components.end());
